@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Set-up for a fresh Debian machine: installs the packages the project needs when they are
+# missing, configures and builds with CMake, then does what was asked.
+#   scripts/setup.sh deps    install missing packages only
+#   scripts/setup.sh build   packages, then build
+#   scripts/setup.sh run     packages, build, run the program
+#   scripts/setup.sh test    packages, build, run every test
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${BUILD_DIR:-$here/build}
+jobs=${JOBS:-$(nproc)}
+
+packages=(
+  build-essential cmake pkg-config git
+  qt6-base-dev qt6-qpa-plugins libqt6test6 libgl-dev
+  mdbtools mdbtools-dev libsqlite3-dev
+  libgtest-dev googletest
+  nodejs npm
+  xauth xvfb
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "setup: installing ${missing[*]}"
+    local sudo=
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() {
+  cmake -S "$here" -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_ARGS:-}
+  cmake --build "$build_dir" -j "$jobs"
+}
+
+case "${1:-build}" in
+  deps) install_missing ;;
+  build) install_missing; build ;;
+  run) install_missing; build; exec "$here/scripts/run-sample.sh" "$build_dir" ;;
+  test)
+    install_missing; build
+    cd "$build_dir"
+    ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
+    ;;
+  *) echo "usage: $0 deps|build|run|test" >&2; exit 2 ;;
+esac

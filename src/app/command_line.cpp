@@ -1,0 +1,51 @@
+#include "app/command_line.h"
+
+namespace quorvane::app {
+
+CommandLine parse_command_line(const std::vector<std::string>& arguments) {
+  CommandLine result;
+  std::vector<std::string> paths;
+  bool options_done = false;
+  for (const auto& argument : arguments) {
+    if (!options_done && argument == "--") {
+      options_done = true;
+    } else if (!options_done && (argument == "--help" || argument == "-h")) {
+      return {CommandLine::Mode::Help, {}, {}};
+    } else if (!options_done && (argument == "--version" || argument == "-V")) {
+      return {CommandLine::Mode::Version, {}, {}};
+    } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
+      return {CommandLine::Mode::Invalid, {}, "unknown option '" + argument + "'"};
+    } else {
+      paths.push_back(argument);
+    }
+  }
+  if (paths.empty()) return result;
+  if (paths.size() > 1) {
+    return {CommandLine::Mode::Invalid, {},
+            "expected one definition file, got " + std::to_string(paths.size()) +
+                " arguments (put quotes around a path with blanks)"};
+  }
+  std::string path = paths.front();
+  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+  if (path.empty()) return {CommandLine::Mode::Invalid, {}, "the definition file's path is empty"};
+  result.mode = CommandLine::Mode::Batch;
+  result.definition_path = path;
+  return result;
+}
+
+std::string usage_text() {
+  return "Usage: quorvane [DEFINITION.qvd]\n"
+         "\n"
+         "Turns a table or saved query of an Access database into an HTML page.\n"
+         "\n"
+         "Without arguments the desktop window opens. With the path of a saved definition\n"
+         "file the page of that definition is generated again; without a display (no DISPLAY\n"
+         "or WAYLAND_DISPLAY) nothing is shown and progress and errors go to standard error.\n"
+         "The exit status is 0 when the page was written without an error, 1 otherwise.\n"
+         "\n"
+         "Options:\n"
+         "  -h, --help     show this text and exit\n"
+         "  -V, --version  show the version and exit\n";
+}
+
+}  // namespace quorvane::app

@@ -1,0 +1,106 @@
+#include "definition/settings_records.h"
+
+#include <array>
+#include <utility>
+
+#include "definition/definition_words.h"
+#include "definition/work_def.h"
+
+namespace quorvane::definition {
+
+namespace {
+
+using TableField = std::pair<const char*, std::string TableSettings::*>;
+constexpr std::array<TableField, 7> kTableFields = {{
+    {words::kHeader, &TableSettings::Header},
+    {words::kShowHead, &TableSettings::ShowHead},
+    {words::kHeadAlign, &TableSettings::HeadAlign},
+    {words::kHeadSize, &TableSettings::HeadSize},
+    {words::kFontBold, &TableSettings::FontBold},
+    {words::kFontItalic, &TableSettings::FontItalic},
+    {words::kFontUnderl, &TableSettings::FontUnderl},
+}};
+
+using ColField = std::pair<const char*, std::string ColSettings::*>;
+constexpr std::array<ColField, 12> kColFields = {{
+    {words::kHeader, &ColSettings::Header},
+    {words::kShowHead, &ColSettings::ShowHead},
+    {words::kHeadAlign, &ColSettings::HeadAlign},
+    {words::kHeadSize, &ColSettings::HeadSize},
+    {words::kFontBold, &ColSettings::FontBold},
+    {words::kFontItalic, &ColSettings::FontItalic},
+    {words::kFontUnderl, &ColSettings::FontUnderl},
+    {words::kColAlign, &ColSettings::ColAlign},
+    {words::kColSize, &ColSettings::ColSize},
+    {words::kColBold, &ColSettings::ColBold},
+    {words::kColItalic, &ColSettings::ColItalic},
+    {words::kColUnderl, &ColSettings::ColUnderl},
+}};
+
+std::string upper_case(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return text;
+}
+
+}  // namespace
+
+TableSettings& table_settings() {
+  static TableSettings record;
+  return record;
+}
+
+ColSettings& col_settings() {
+  static ColSettings record;
+  return record;
+}
+
+void TableSettings_Defaults(const std::string& source_name) {
+  table_settings() = TableSettings{upper_case(source_name), words::kYes, words::kCenter, "6",
+                                   words::kNo, words::kNo, words::kNo};
+}
+
+void TableSettings_Get() {
+  for (const auto& [key, field] : kTableFields) {
+    table_settings().*field = WorkDef_ReadKey(words::kTable, key);
+  }
+}
+
+void TableSettings_Save() {
+  for (const auto& [key, field] : kTableFields) {
+    WorkDef_WriteKey(words::kTable, key, table_settings().*field);
+  }
+}
+
+void ColSettings_Defaults(const std::string& field_name) {
+  col_settings() = ColSettings{field_name,  words::kYes, words::kLeft, "3",        words::kYes,
+                               words::kNo,  words::kNo,  words::kLeft, "3",        words::kNo,
+                               words::kNo,  words::kNo};
+}
+
+std::string column_section(const std::string& field_name) {
+  return words::kColumnPrefix + field_name;
+}
+
+void ColSettings_Get(const std::string& field_name) {
+  const std::string section = column_section(field_name);
+  ColSettings& record = col_settings();
+  record.Header = WorkDef_ReadKey(section, words::kHeader);
+  if (!record.Header.empty()) {
+    for (const auto& [key, field] : kColFields) {
+      if (field != &ColSettings::Header) record.*field = WorkDef_ReadKey(section, key);
+    }
+  } else {
+    ColSettings_Defaults(field_name);
+  }
+  ColSettings_Save(section);
+}
+
+void ColSettings_Save(const std::string& section) {
+  for (const auto& [key, field] : kColFields) {
+    WorkDef_WriteKey(section, key, col_settings().*field);
+  }
+}
+
+}  // namespace quorvane::definition

@@ -1,0 +1,34 @@
+// The working definition: the temporary profile file holding the definition being edited, and
+// the program-wide path that the key operations act on. While a definition file is restored the
+// path names that file instead, so the same operations serve both.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::definition {
+
+// The working-definition path; empty until a database or definition is opened.
+std::string& working_definition_path();
+
+// A value read back holds at most this many characters.
+inline constexpr std::size_t kMaxValueLength = 499;
+
+// Makes a new empty "qvl" file in the temporary directory and points the path at it. The file
+// the path named before is left alone. Throws core::Failure when no file can be made; the path
+// is then unchanged.
+void WorkDef_New();
+
+// Stores a key. A write with no working definition, or one the system refuses, is dropped.
+void WorkDef_WriteKey(std::string_view section, std::string_view key, std::string_view value);
+
+// The key's value, at most 499 characters; the empty text for anything missing or unreadable.
+std::string WorkDef_ReadKey(std::string_view section, std::string_view key);
+
+// Copies the working definition to `target`, replacing what is there. Throws core::Failure.
+void WorkDef_CopyTo(const std::string& target);
+
+// Deletes the working definition file; the path keeps its text. Throws core::Failure.
+void WorkDef_Delete();
+
+}  // namespace quorvane::definition

@@ -1,0 +1,159 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "core/error.h"
+
+namespace quorvane::platform {
+
+namespace {
+
+void write_all(int fd, std::string_view bytes, const std::string& path) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      core::throw_errno(e, path);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+// The file a path finally names, so that writing through a symbolic link keeps the link.
+std::string resolved(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(path.c_str(), buffer) != nullptr) return buffer;
+  return path;
+}
+
+std::string directory_of(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+mode_t default_mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// Writes `bytes` into a new temporary file beside `target` and renames it over `target`.
+// Returns false (errno set) when no temporary file can be made in that folder.
+bool replace_by_rename(const std::string& target, std::string_view bytes) {
+  std::string temp = directory_of(target) + "/.qvl-XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return false;
+  temp.assign(name.data());
+  struct stat st {};
+  const mode_t mode = ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : default_mode();
+  ::fchmod(fd, mode);
+  try {
+    write_all(fd, bytes, target);
+  } catch (...) {
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    core::throw_errno(e, target);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string temp_directory() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string result = (dir && *dir) ? dir : "/tmp";
+  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  return result;
+}
+
+std::string make_temp_file(std::string_view prefix) {
+  std::string pattern = temp_directory() + "/" + std::string(prefix) + "XXXXXX.tmp";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkstemps(name.data(), 4);
+  if (fd < 0) core::throw_errno(errno, pattern);
+  ::close(fd);
+  return name.data();
+}
+
+void replace_file_contents(const std::string& path, std::string_view bytes) {
+  const std::string target = resolved(path);
+  if (replace_by_rename(target, bytes)) return;
+  const int rename_error = errno;
+  // The folder refuses new files; a writable file can still be rewritten where it is.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) core::throw_errno(errno == ENOENT ? rename_error : errno, path);
+  write_all(fd, bytes, path);
+  if (::close(fd) != 0) core::throw_errno(errno, path);
+}
+
+void append_line(const std::string& path, std::string_view line) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) core::throw_errno(errno, path);
+  std::string bytes(line);
+  bytes += '\n';
+  write_all(fd, bytes, path);
+  if (::close(fd) != 0) core::throw_errno(errno, path);
+}
+
+void copy_file(const std::string& from, const std::string& to) {
+  replace_file_contents(to, read_file(from));
+}
+
+void delete_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) core::throw_errno(errno, path);
+}
+
+bool file_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool directory_exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string read_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) core::throw_errno(errno, path);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    core::throw_errno(EISDIR, path);
+  }
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int e = errno;
+      ::close(fd);
+      core::throw_errno(e, path);
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
+}
+
+}  // namespace quorvane::platform

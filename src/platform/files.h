@@ -1,0 +1,38 @@
+// The file operations the program needs: temporary files, whole-file replace and copy that never
+// leave a torn file behind, appending a line, deleting. Failures throw core::Failure naming the
+// path and the system's reason.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::platform {
+
+// $TMPDIR when set and not empty, else /tmp.
+std::string temp_directory();
+
+// Creates a new empty file "<prefix>XXXXXX.tmp" in the temporary directory, mode 0600, and
+// returns its full path.
+std::string make_temp_file(std::string_view prefix);
+
+// Writes `bytes` as the whole new content of `path`: into a temporary file beside it that is then
+// renamed over it, keeping the old file's permissions (a new file gets the usual ones). Where the
+// folder cannot take a new file but the file itself is writable, the file is rewritten in place.
+void replace_file_contents(const std::string& path, std::string_view bytes);
+
+// Appends `line` and a line end to `path`, creating the file when it does not exist.
+void append_line(const std::string& path, std::string_view line);
+
+// Copies the whole of `from` to `to`, replacing what is there; `to` is complete or unchanged.
+void copy_file(const std::string& from, const std::string& to);
+
+// Deletes the file at `path`.
+void delete_file(const std::string& path);
+
+bool file_exists(const std::string& path);
+bool directory_exists(const std::string& path);
+
+// The whole content of `path`.
+std::string read_file(const std::string& path);
+
+}  // namespace quorvane::platform

@@ -1,0 +1,19 @@
+// Starting another program (the browser, a text viewer) without waiting for it. The program is
+// started directly, never through a shell: each argument reaches it as one argument, so blanks,
+// quotes or "$(...)" in a path are just characters of that path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvane::platform {
+
+// Starts `program` (a path, or a name looked up on PATH) with `arguments`, detached from this
+// process. Throws core::Failure (53 File not found, 70 Permission denied, ...) when it cannot
+// be started.
+void start_program(const std::string& program, const std::vector<std::string>& arguments);
+
+// The first of `names` that is an executable file on PATH, as a full path; empty when none is.
+std::string find_on_path(const std::vector<std::string>& names);
+
+}  // namespace quorvane::platform
