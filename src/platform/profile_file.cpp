@@ -183,7 +183,9 @@ void profile_write(const std::string& path, std::string_view section, std::strin
     next.lines.push_back("[" + one_line(section) + "]");
     next.lines.push_back(key_line);
   } else if (auto k = next.find_key(s, key); k != std::string::npos) {
-    next.lines[k] = key_line;
+    // The key keeps the spelling it already has in the file.
+    const std::string& line = next.lines[k];
+    next.lines[k] = std::string(trim(std::string_view(line).substr(0, line.find('=')))) + "=" + one_line(value);
   } else {
     // After the section's last non-blank line, so the blank line between sections stays.
     std::size_t at = next.section_end(s);

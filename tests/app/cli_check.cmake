@@ -1,0 +1,13 @@
+# The program's --help and --version exit 0 and print what they promise; a bad option exits 2.
+execute_process(COMMAND ${PROGRAM} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "Usage: quorvane")
+  message(FATAL_ERROR "--help: exit ${rc}, output: ${out}")
+endif()
+execute_process(COMMAND ${PROGRAM} --version RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "^quorvane [0-9]+\\.[0-9]+")
+  message(FATAL_ERROR "--version: exit ${rc}, output: ${out}")
+endif()
+execute_process(COMMAND ${PROGRAM} --bogus RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "unknown option")
+  message(FATAL_ERROR "--bogus: exit ${rc}, error: ${err}")
+endif()

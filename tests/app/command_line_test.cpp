@@ -1,0 +1,41 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane::app {
+namespace {
+
+using Mode = CommandLine::Mode;
+
+TEST(CommandLine, TheDefinitionPathIsTheArgumentAsDelivered) {
+  struct Case {
+    std::vector<std::string> args;
+    Mode mode;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{}, Mode::Interactive, ""},
+      {{"/home/ann/Defs/Sales.QVD"}, Mode::Batch, "/home/ann/Defs/Sales.QVD"},  // case kept
+      {{"\"/home/ann/My Defs/Sales.qvd\""}, Mode::Batch, "/home/ann/My Defs/Sales.qvd"},  // quoted twice
+      {{"sales.qvd"}, Mode::Batch, "sales.qvd"},               // nothing cut off
+      {{"\"half.qvd"}, Mode::Batch, "\"half.qvd"},             // one quote is part of the name
+      {{"--", "-dash.qvd"}, Mode::Batch, "-dash.qvd"},
+      {{"--help"}, Mode::Help, ""},
+      {{"-h"}, Mode::Help, ""},
+      {{"--version"}, Mode::Version, ""},
+      {{"--frobnicate"}, Mode::Invalid, ""},
+      {{"My", "Defs.qvd"}, Mode::Invalid, ""},
+      {{"\"\""}, Mode::Invalid, ""},
+  };
+  for (const auto& c : cases) {
+    const CommandLine parsed = parse_command_line(c.args);
+    EXPECT_EQ(parsed.mode, c.mode) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(parsed.definition_path, c.path) << ::testing::PrintToString(c.args);
+    if (c.mode == Mode::Invalid) {
+      EXPECT_FALSE(parsed.problem.empty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::app

@@ -1,0 +1,92 @@
+#include "definition/work_def.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/error.h"
+#include "definition/definition_fixture.h"
+#include "platform/files.h"
+
+namespace quorvane::definition {
+namespace {
+
+using WorkDef = testing::DefinitionTest;
+
+TEST_F(WorkDef, AFreshDefinitionIsEmptyAndReadsEmpty) {
+  WorkDef_New();
+  const std::string path = working_definition_path();
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), tmp_.path());
+  EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("qvl", 0), 0u);
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+  EXPECT_EQ(WorkDef_ReadKey("DATABASE", "Path"), "");
+}
+
+TEST_F(WorkDef, WritesAreReadBackAndTheLastWriteWins) {
+  WorkDef_New();
+  WorkDef_WriteKey("SOURCE", "Order", "Asc");
+  WorkDef_WriteKey("SOURCE", "Order", "Desc");
+  WorkDef_WriteKey("TABLE", "Header", "");
+  EXPECT_EQ(WorkDef_ReadKey("SOURCE", "Order"), "Desc");
+  EXPECT_EQ(WorkDef_ReadKey("TABLE", "Header"), "");
+  EXPECT_NE(platform::read_file(working_definition_path()).find("Header=\n"), std::string::npos);
+}
+
+TEST_F(WorkDef, ValuesReadBackAtMost499Characters) {
+  WorkDef_New();
+  WorkDef_WriteKey("TABLE", "Header", std::string(600, 'h'));
+  EXPECT_EQ(WorkDef_ReadKey("TABLE", "Header"), std::string(499, 'h'));
+  WorkDef_WriteKey("TABLE", "Header", std::string(499, 'i'));
+  EXPECT_EQ(WorkDef_ReadKey("TABLE", "Header"), std::string(499, 'i'));
+}
+
+TEST_F(WorkDef, TwoNewDefinitionsAreTwoFilesAndTheFirstStays) {
+  WorkDef_New();
+  const std::string first = working_definition_path();
+  WorkDef_New();
+  const std::string second = working_definition_path();
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(platform::file_exists(first));
+  EXPECT_TRUE(platform::file_exists(second));
+}
+
+TEST_F(WorkDef, CopyToReplacesTheTargetAndKeepsThePath) {
+  WorkDef_New();
+  WorkDef_WriteKey("DATABASE", "Path", "/data/sales.mdb");
+  WorkDef_WriteKey("COLUMNS", "0", "Name");
+  const std::string target = tmp_.write("saved.qvd", "[OLD]\nstale=1\n");
+  const std::string path = working_definition_path();
+  WorkDef_CopyTo(target);
+  EXPECT_EQ(working_definition_path(), path);
+  EXPECT_EQ(platform::read_file(target), platform::read_file(path));
+  working_definition_path() = target;
+  EXPECT_EQ(WorkDef_ReadKey("COLUMNS", "0"), "Name");
+  EXPECT_EQ(WorkDef_ReadKey("OLD", "stale"), "");
+}
+
+TEST_F(WorkDef, DeleteRemovesTheFileButKeepsThePathText) {
+  WorkDef_New();
+  const std::string path = working_definition_path();
+  WorkDef_Delete();
+  EXPECT_FALSE(platform::file_exists(path));
+  EXPECT_EQ(working_definition_path(), path);
+  EXPECT_THROW(WorkDef_Delete(), core::Failure);
+  EXPECT_THROW(WorkDef_CopyTo(tmp_.file("x.qvd")), core::Failure);
+}
+
+TEST_F(WorkDef, WithoutAWorkingDefinitionWritesAreDroppedAndReadsAreEmpty) {
+  WorkDef_WriteKey("LAYOUT", "Grid", "Yes");
+  EXPECT_EQ(WorkDef_ReadKey("LAYOUT", "Grid"), "");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(tmp_.path())) ++entries;
+  EXPECT_EQ(entries, 0);
+}
+
+TEST_F(WorkDef, AWriteTheSystemRefusesIsLostWithoutAFailure) {
+  working_definition_path() = tmp_.path() + "/missing-folder/def.tmp";
+  EXPECT_NO_THROW(WorkDef_WriteKey("LAYOUT", "Grid", "Yes"));
+  EXPECT_EQ(WorkDef_ReadKey("LAYOUT", "Grid"), "");
+}
+
+}  // namespace
+}  // namespace quorvane::definition

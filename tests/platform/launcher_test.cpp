@@ -1,0 +1,65 @@
+#include "platform/launcher.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "core/error.h"
+#include "platform/files.h"
+#include "support/temp_dir.h"
+
+namespace quorvane::platform {
+namespace {
+
+using testing::TempDir;
+
+// Waits (bounded) for a file that a started program writes.
+std::string wait_for(const std::string& path) {
+  for (int i = 0; i < 500 && !file_exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return file_exists(path) ? read_file(path) : "<never written>";
+}
+
+std::string make_recorder(const TempDir& dir, const std::string& name) {
+  // A "browser" that writes each argument it was given on a line of its own.
+  const std::string script = dir.write(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                                                dir.file("args.txt") + ".part\"\nmv \"" + dir.file("args.txt") +
+                                                ".part\" \"" + dir.file("args.txt") + "\"\n");
+  ::chmod(script.c_str(), 0755);
+  return script;
+}
+
+TEST(StartProgram, PassesThePathAsOneArgumentWithNothingInterpreted) {
+  TempDir dir;
+  const std::string program = make_recorder(dir, "my browser; echo");
+  const std::string page = dir.path() + "/a b \"q\" $(touch pwned) ;x.html";
+  start_program(program, {page});
+  EXPECT_EQ(wait_for(dir.file("args.txt")), page + "\n");
+  EXPECT_FALSE(file_exists("pwned"));
+  EXPECT_FALSE(file_exists(dir.file("pwned")));
+}
+
+TEST(StartProgram, AProgramThatCannotBeStartedIsAFailure) {
+  TempDir dir;
+  const std::string not_executable = dir.write("plain.txt", "x");
+  EXPECT_THROW(start_program(dir.file("missing-browser"), {"x"}), core::Failure);
+  EXPECT_THROW(start_program(not_executable, {"x"}), core::Failure);
+  EXPECT_THROW(start_program("", {"x"}), core::Failure);
+}
+
+TEST(FindOnPath, TakesTheFirstNameThatIsThere) {
+  TempDir dir;
+  const std::string b = make_recorder(dir, "viewer-b");
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  ::setenv("PATH", dir.path().c_str(), 1);
+  EXPECT_EQ(find_on_path({"viewer-a", "viewer-b"}), b);
+  EXPECT_EQ(find_on_path({"viewer-a"}), "");
+  ::setenv("PATH", saved.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace quorvane::platform
