@@ -1,0 +1,36 @@
+// The data rows: one table row per record of the sorted source, one cell per output column in
+// list order. They also set the record count text and move the status window's progress bar.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/record_set.h"
+
+namespace quorvane::generate {
+
+// Opens the sorted record set of the data rows; nullptr after it has reported a failure itself.
+using RecordSource = std::function<std::unique_ptr<database::RecordSet>()>;
+
+// Writes the rows of the record set that `open_records` gives (nullptr, or a failure while
+// opening, is reported under "Write_Columns", after the opener's own report, and no row is written). Sets the
+// record count text to the record count, or empty for none. Each row is five blanks and the row
+// start, one line per column (ten blanks first), five blanks and the row end. A data cell puts
+// VALIGN=TOP before its ALIGN and its attribute tags enclose the font tag:
+// <TD VALIGN=TOP ALIGN=a><B><I><U><FONT SIZE=n>value</FONT></U></I></B></TD>; bold, italic and
+// underlined are on only for "YES", "DEFAULT" size is 3. Values are HTML-escaped. Each column's
+// settings are fetched once, with ColSettings_Get, before the first row.
+//
+// With `show_progress` the progress value goes to 0 and, when there are records, the range to
+// 0..count; after each row the value follows the rows written. Counts above 32767 are scaled
+// down so the bar still runs from empty to full.
+//
+// A failure (a column that is not a field of the source, a record that cannot be read) is
+// reported under "Write_Columns"; the remaining cells and rows are skipped and what was written
+// stays. The record set is closed at the end.
+void Write_Columns(const std::string& path, const RecordSource& open_records,
+                   const std::vector<std::string>& columns, bool show_progress);
+
+}  // namespace quorvane::generate

@@ -1,0 +1,54 @@
+#include "generate/date_time_text.h"
+
+#include <QTime>
+
+namespace quorvane::generate {
+
+namespace {
+
+constexpr std::size_t kMaxCachedDates = 1 << 16;
+constexpr int kSecondsPerDay = 24 * 60 * 60;
+
+}  // namespace
+
+DateTimeText::DateTimeText(const QLocale& locale)
+    : locale_(locale),
+      date_format_(locale.dateFormat(QLocale::ShortFormat)),
+      time_format_(time_format(locale)) {}
+
+QString DateTimeText::time_format(const QLocale& locale) {
+  // Drop the unquoted time-zone letters, then the brackets and blanks they leave behind.
+  const QString long_format = locale.timeFormat(QLocale::LongFormat);
+  QString kept;
+  bool quoted = false;
+  for (const QChar c : long_format) {
+    if (c == u'\'') quoted = !quoted;
+    if (!quoted && c == u't') continue;
+    kept += c;
+  }
+  kept.replace(QStringLiteral("()"), QString());
+  return kept.simplified();
+}
+
+void DateTimeText::append_date(std::string& out, QDate date) {
+  const qint64 day = date.toJulianDay();
+  auto found = dates_.find(day);
+  if (found == dates_.end()) {
+    if (dates_.size() >= kMaxCachedDates) dates_.clear();
+    found = dates_.emplace(day, locale_.toString(date, date_format_).toStdString()).first;
+  }
+  out += found->second;
+}
+
+void DateTimeText::append_time(std::string& out, int seconds_of_day) {
+  if (seconds_of_day < 0 || seconds_of_day >= kSecondsPerDay) seconds_of_day = 0;
+  if (times_.empty()) times_.resize(kSecondsPerDay);
+  std::string& text = times_[static_cast<std::size_t>(seconds_of_day)];
+  if (text.empty()) {
+    const QTime time(seconds_of_day / 3600, seconds_of_day / 60 % 60, seconds_of_day % 60);
+    text = locale_.toString(time, time_format_).toStdString();
+  }
+  out += text;
+}
+
+}  // namespace quorvane::generate

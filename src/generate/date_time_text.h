@@ -1,0 +1,39 @@
+// Dates and times as the user's regional settings write them: the locale's short date form and
+// its time form (hours, minutes, seconds; the time zone left out). The texts come from QLocale and
+// are kept per day and per second of the day, so a long column of dates costs one QLocale call
+// per distinct day rather than one per cell.
+#pragma once
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quorvane::generate {
+
+class DateTimeText {
+ public:
+  explicit DateTimeText(const QLocale& locale);
+
+  // Appends the short date of `date` (UTF-8).
+  void append_date(std::string& out, QDate date);
+  // Appends the time of day given in seconds since midnight (0 to 86399).
+  void append_time(std::string& out, int seconds_of_day);
+
+  // The locale's long time form without its time-zone part, e.g. "h:mm:ss AP" for en_US.
+  static QString time_format(const QLocale& locale);
+
+ private:
+  QLocale locale_;
+  QString date_format_;
+  QString time_format_;
+  std::unordered_map<qint64, std::string> dates_;  // by Julian day
+  std::vector<std::string> times_;                 // by second of the day; empty: not made yet
+};
+
+}  // namespace quorvane::generate

@@ -1,0 +1,54 @@
+// The output file of one generated page. The file is opened for appending (and created) when the
+// first line is complete and stays open until finish(); lines are collected in a buffer and handed
+// to the file in large writes. The first failure to open or write the file is reported once, under
+// "File_WriteLine" with the path and the system's reason; from then on the page's lines are
+// dropped without further reports, so a page that cannot be written gives one message, not one
+// per line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane::generate {
+
+// The reporting name of every failure to write the page.
+inline constexpr const char* kFileWriteLineProcedure = "File_WriteLine";
+
+class PageWriter {
+ public:
+  explicit PageWriter(std::string path);
+  // Finishes the file (see finish()).
+  ~PageWriter();
+  PageWriter(const PageWriter&) = delete;
+  PageWriter& operator=(const PageWriter&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Appends to the current line: `text` with characters outside ASCII as character references.
+  void write(std::string_view text);
+  // Appends a value from the database: as write(), and "&", "<", ">", '"' escaped.
+  void write_escaped(std::string_view text);
+  // Ends the current line with carriage return and line feed.
+  void end_line();
+  // write(text), then end_line().
+  void write_line(std::string_view text);
+
+  // Hands everything buffered to the file and closes it, reporting a failure that shows only now
+  // (a full disk) once. A later write opens the file again for appending.
+  void finish() noexcept;
+
+  // Whether a failure has been reported; the rest of the page is then dropped.
+  bool failed() const { return failed_; }
+
+ private:
+  void open() noexcept;
+  void flush() noexcept;
+  void fail(int errno_value) noexcept;
+
+  std::string path_;
+  std::string buffer_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
+
+}  // namespace quorvane::generate

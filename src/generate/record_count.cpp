@@ -1,0 +1,10 @@
+#include "generate/record_count.h"
+
+namespace quorvane::generate {
+
+std::string& record_count_text() {
+  static std::string text;
+  return text;
+}
+
+}  // namespace quorvane::generate
