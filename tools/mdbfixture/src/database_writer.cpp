@@ -1,0 +1,129 @@
+#include "database_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "data_page.h"
+#include "page_file.h"
+#include "row_generator.h"
+#include "system_catalog.h"
+#include "table_data_writer.h"
+#include "table_def_writer.h"
+#include "table_layout.h"
+#include "usage_map.h"
+#include "value_forms.h"
+
+namespace quorvane::mdbfixture {
+namespace {
+
+// Writes the usage-map rows of one table on pages of their own (two rows per map owner, never
+// split across pages) and returns their row pointers in the order given.
+std::vector<std::uint32_t> WriteMapRows(const std::vector<UsageMapRow>& maps, PageFile& file) {
+  std::vector<std::uint32_t> pointers;
+  std::optional<DataPage> page;
+  for (std::size_t i = 0; i < maps.size(); i += 2) {
+    const std::size_t pair = std::min<std::size_t>(2, maps.size() - i);
+    if (page && (page->rows() + pair > jet::kMaxRowsPerPage ||
+                 page->free_space() < pair * (jet::kUsageMapRowSize + 2))) {
+      file.Write(page->page(), page->data());
+      page.reset();
+    }
+    if (!page) page = DataPage::ForTable(file.Allocate(), 0);
+    for (std::size_t k = i; k < i + 2 && k < maps.size(); ++k)
+      pointers.push_back(RowPointer(page->page(), page->Add(maps[k].data(), maps[k].size())));
+  }
+  if (page) file.Write(page->page(), page->data());
+  return pointers;
+}
+
+struct PendingTable {
+  const TableSpec* spec;
+  TableLayout layout;
+  std::uint32_t tdef_page;
+};
+
+std::uint64_t WriteTable(const PendingTable& t, PageFile& file) {
+  TableDataWriter data(file, t.layout, t.tdef_page);
+  for (const auto& row : t.spec->rows) data.Add(row);
+  if (t.spec->generator) {
+    RowGenerator gen(*t.spec);
+    std::vector<Value> row;
+    for (std::uint64_t i = 0; i < t.spec->generator->rows; ++i) {
+      gen.Fill(i, row);
+      data.Add(row);
+    }
+  }
+  data.Finish();
+  if (data.rows() > 0xffffffffULL) throw std::runtime_error("too many rows in " + t.spec->name);
+
+  // Usage maps: owned pages and pages with room, for the table and for each long-value column.
+  std::vector<UsageMapRow> maps;
+  auto with_room = [](std::optional<std::uint32_t> p) {
+    return p ? std::vector<std::uint32_t>{*p} : std::vector<std::uint32_t>{};
+  };
+  maps.push_back(BuildUsageMap(data.data_pages(), file));
+  maps.push_back(BuildUsageMap(with_room(data.last_data_page()), file));
+  std::vector<std::size_t> long_columns;
+  for (std::size_t i = 0; i < t.layout.columns.size(); ++i) {
+    if (!jet::IsLongValue(t.layout.columns[i].type)) continue;
+    long_columns.push_back(i);
+    maps.push_back(BuildUsageMap(data.long_value_pages(i), file));
+    maps.push_back(BuildUsageMap(with_room(data.last_long_value_page(i)), file));
+  }
+  const auto pointers = WriteMapRows(maps, file);
+  TableDefMaps def_maps;
+  def_maps.owned = pointers[0];
+  def_maps.free = pointers[1];
+  for (std::size_t k = 0; k < long_columns.size(); ++k)
+    def_maps.long_values.push_back(
+        {t.layout.columns[long_columns[k]].number, pointers[2 + 2 * k], pointers[3 + 2 * k]});
+  WriteTableDef(BuildTableDef(t.layout, static_cast<std::uint32_t>(data.rows()), def_maps),
+                t.tdef_page, file);
+  return data.rows();
+}
+
+}  // namespace
+
+double DefaultCreated() { return ToAccessDate(2000, 1, 1, 0, 0, 0); }
+
+WriteSummary WriteDatabase(const Description& d, TemplateDb tpl, const std::string& path) {
+  const std::string temp = path + ".part";
+  WriteSummary summary;
+  try {
+    PageFile file(temp, tpl.page_count());
+    SystemCatalog catalog(tpl, d.created.value_or(DefaultCreated()));
+
+    // Table ids are the page numbers of their definitions, so those come first.
+    std::vector<PendingTable> tables;
+    for (const auto& spec : d.tables) {
+      tables.push_back({&spec, LayoutFor(spec), file.Allocate()});
+      catalog.AddTable(spec.name, tables.back().tdef_page);
+    }
+    for (const auto& q : d.queries) catalog.AddQuery(q);
+    catalog.WriteRows(file);
+
+    for (const auto& t : tables) summary.rows += WriteTable(t, file);
+
+    catalog.Patch(file);
+    const UsageMapRow global = BuildGlobalFreeMap(file);
+    auto [row, size] = tpl.Row(RowPointer(jet::kGlobalMapPage, 0));
+    if (size != global.size()) throw std::runtime_error("template's global usage map has an unexpected size");
+    std::copy(global.begin(), global.end(), row);
+    tpl.WriteTo(file);
+    summary.pages = file.PageCount();
+    file.Close();
+  } catch (...) {
+    std::remove(temp.c_str());
+    throw;
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::remove(temp.c_str());
+    throw std::runtime_error("cannot rename " + temp + " to " + path);
+  }
+  return summary;
+}
+
+}  // namespace quorvane::mdbfixture

@@ -1,0 +1,121 @@
+// The database a fixture description asks for: tables with typed columns and their rows (literal
+// or generated from a seed) and saved select queries, parsed from the line-based text format
+// documented in README.md. Parsing checks every value against its column type, so a description
+// that parses can always be written.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "jet_format.h"
+
+namespace quorvane::mdbfixture {
+
+// One field value, already converted to the column's storage form:
+//   integers, Yes/No (0/1)           -> integer
+//   Currency                         -> integer, ten-thousandths
+//   Single, Double, Date/Time        -> real (Date/Time as days since 1899-12-30, Access encoding)
+//   Text, Memo (UTF-8), OLE (bytes)  -> text
+struct Value {
+  bool null = true;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string text;
+
+  static Value Null() { return {}; }
+  static Value Integer(std::int64_t v) { Value x; x.null = false; x.integer = v; return x; }
+  static Value Real(double v) { Value x; x.null = false; x.real = v; return x; }
+  static Value Text(std::string v) { Value x; x.null = false; x.text = std::move(v); return x; }
+};
+
+struct ColumnSpec {
+  std::string name;
+  jet::ColumnType type = jet::ColumnType::Long;
+  int text_length = 0;  // Text(n): maximum number of characters
+};
+
+struct GeneratorSpec {
+  std::uint64_t rows = 0;
+  std::uint64_t seed = 1;
+  int null_percent = 0;      // share of Null values in columns that allow Null
+  std::string key_column;    // a Long column numbered 1..rows instead of random values
+};
+
+struct TableSpec {
+  std::string name;
+  std::vector<ColumnSpec> columns;
+  std::vector<std::vector<Value>> rows;
+  std::optional<GeneratorSpec> generator;  // rows appended after the literal ones
+  int line = 0;
+
+  std::uint64_t RowCount() const { return rows.size() + (generator ? generator->rows : 0); }
+};
+
+enum class JoinKind { Inner = 1, Left = 2, Right = 3 };
+
+struct QueryTable {
+  std::string name;
+  std::string alias;
+};
+struct QueryColumn {
+  std::string expression;
+  std::string alias;
+};
+struct QueryJoin {
+  JoinKind kind = JoinKind::Inner;
+  std::string left;
+  std::string right;
+  std::string expression;
+};
+struct QueryOrder {
+  std::string expression;
+  bool descending = false;
+};
+struct QueryParameter {
+  std::string name;
+  jet::ColumnType type = jet::ColumnType::Text;
+};
+
+// A saved select query, one field per kind of row in the query catalogue.
+struct QuerySpec {
+  std::string name;
+  bool distinct = false;
+  bool distinct_row = false;
+  bool select_star = false;
+  std::optional<std::string> top;  // "TOP n"
+  bool top_percent = false;
+  std::vector<QueryParameter> parameters;
+  std::vector<QueryTable> tables;
+  std::vector<QueryColumn> columns;
+  std::vector<QueryJoin> joins;
+  std::string where;
+  std::vector<std::string> group_by;
+  std::string having;
+  std::vector<QueryOrder> order_by;
+  int line = 0;
+};
+
+struct Description {
+  std::vector<TableSpec> tables;
+  std::vector<QuerySpec> queries;
+  std::optional<double> created;  // catalogue timestamps; a fixed default keeps output reproducible
+};
+
+// A description that cannot be parsed: message names the line.
+class DescriptionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+Description ParseDescription(const std::string& text);
+
+// Parses one literal value for a column type (the forms of README.md); throws DescriptionError.
+Value ParseValue(const std::string& token, bool quoted, const ColumnSpec& column);
+
+// "Text(50)", "Memo", "Long", ... -> column; throws DescriptionError.
+ColumnSpec ParseColumnType(const std::string& name, const std::string& type);
+
+}  // namespace quorvane::mdbfixture
