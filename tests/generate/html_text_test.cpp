@@ -1,0 +1,50 @@
+#include "generate/html_text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane::generate {
+namespace {
+
+struct TextCase {
+  std::string input;
+  const char* ascii;
+  const char* escaped;
+};
+
+TEST(HtmlText, NonAsciiBecomesCharacterReferencesAndValuesAreEscaped) {
+  const TextCase cases[] = {
+      {"Oslo", "Oslo", "Oslo"},
+      {"", "", ""},
+      {"Smith & Sons <Ltd>", "Smith & Sons <Ltd>", "Smith &amp; Sons &lt;Ltd&gt;"},
+      {"say \"hi\" it's", "say \"hi\" it's", "say &quot;hi&quot; it's"},
+      {"<script>alert(1)</script>", "<script>alert(1)</script>",
+       "&lt;script&gt;alert(1)&lt;/script&gt;"},
+      {"Caf\xC3\xA9", "Caf&#233;", "Caf&#233;"},                         // two-byte
+      {"\xE2\x82\xAC 5", "&#8364; 5", "&#8364; 5"},                      // three-byte
+      {"\xF0\x9F\x98\x80!", "&#128512;!", "&#128512;!"},                 // astral: one reference
+      {"\xC3\xA5<\xC3\xA4", "&#229;<&#228;", "&#229;&lt;&#228;"},
+      {"line one\r\nline two", "line one\r\nline two", "line one\r\nline two"},
+      // Not UTF-8: taken as Windows-1252.
+      {"Caf\xE9", "Caf&#233;", "Caf&#233;"},
+      {"\x80 & \x93x\x94", "&#8364; & &#8220;x&#8221;", "&#8364; &amp; &#8220;x&#8221;"},
+  };
+  for (const auto& c : cases) {
+    std::string ascii = "[";
+    append_ascii(ascii, c.input);
+    EXPECT_EQ(ascii, std::string("[") + c.ascii) << c.input;
+    std::string escaped;
+    append_escaped(escaped, c.input);
+    EXPECT_EQ(escaped, c.escaped) << c.input;
+  }
+}
+
+TEST(HtmlText, OutputIsPureAscii) {
+  std::string all;
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  std::string out;
+  append_escaped(out, all);
+  for (unsigned char c : out) EXPECT_LT(c, 0x80);
+}
+
+}  // namespace
+}  // namespace quorvane::generate
