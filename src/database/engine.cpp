@@ -1,0 +1,134 @@
+#include "database/engine.h"
+
+#include "core/error.h"
+#include "database/mdb_reader.h"
+#include "database/names.h"
+#include "database/query/saved_queries.h"
+#include "database/snapshot.h"
+
+namespace quorvane::database {
+
+namespace {
+
+[[noreturn]] void fail(int number, const std::string& detail = {}) {
+  throw core::Failure(number, detail, core::kSourceDatabase);
+}
+
+bool is_listed_table(int type) {
+  return type == object_type::Table || type == object_type::LinkedTable || type == object_type::LinkedOdbcTable;
+}
+
+std::string base_name(const std::string& path) {
+  const auto cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string directory_of(const std::string& path) {
+  const auto cut = path.rfind('/');
+  return cut == std::string::npos ? std::string(".") : path.substr(0, cut == 0 ? 1 : cut);
+}
+
+// Where a linked table's rows are: its own database file, as stored (a path written on Windows
+// rarely exists here), else a file of the same name beside this database.
+struct Link {
+  std::shared_ptr<const TableReader> tables;
+  std::string name;
+};
+
+Link follow_link(const TableReader& here, const CatalogueEntry& entry) {
+  if (entry.type != object_type::LinkedTable || entry.database.empty()) fail(core::err::CouldNotFindFile, entry.database.empty() ? entry.name : entry.database);
+  const std::string beside = directory_of(here.path()) + "/" + base_name(entry.database);
+  std::shared_ptr<const TableReader> tables;
+  for (const std::string& candidate : {entry.database, beside}) {
+    try {
+      tables = open_mdb_reader(candidate);
+      break;
+    } catch (const core::Failure& failure) {
+      if (failure.record().number != core::err::CouldNotFindFile) throw;
+    }
+  }
+  if (!tables) fail(core::err::CouldNotFindFile, entry.database);
+  const std::string name = entry.foreign_name.empty() ? entry.name : entry.foreign_name;
+  if (tables->find_table(name) == nullptr) fail(core::err::InputTableNotFound, name);
+  return Link{tables, name};
+}
+
+std::vector<std::string> names_of(const std::vector<ColumnInfo>& columns) {
+  std::vector<std::string> names;
+  names.reserve(columns.size());
+  for (const auto& column : columns) names.push_back(column.name);
+  return names;
+}
+
+std::unique_ptr<RecordSet> table_snapshot(std::shared_ptr<const TableReader> tables, const std::string& name) {
+  auto names = names_of(tables->columns(name));
+  const int order = tables->sort_order();
+  return make_snapshot(std::move(names),
+                       [tables = std::move(tables), name](const RowCallback& sink) { tables->read(name, sink); },
+                       order);
+}
+
+}  // namespace
+
+std::unique_ptr<Database> Database::open(const std::string& path) {
+  std::unique_ptr<Database> db(new Database());
+  db->tables_ = open_mdb_reader(path);
+  db->queries_ = query::make_saved_queries(db->tables_);
+  return db;
+}
+
+Database::~Database() = default;
+
+const std::string& Database::path() const { return tables_->path(); }
+
+std::vector<std::string> Database::table_names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : tables_->catalogue()) {
+    if (is_listed_table(entry.type)) names.push_back(entry.name);
+  }
+  return names;
+}
+
+std::vector<std::string> Database::query_names() const { return queries_->names(); }
+
+const CatalogueEntry* Database::find_listed_table(const std::string& name) const {
+  for (const auto& entry : tables_->catalogue()) {
+    if (is_listed_table(entry.type) && same_name(entry.name, name)) return &entry;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Database::table_fields(const std::string& table) const {
+  const CatalogueEntry* entry = find_listed_table(table);
+  if (entry == nullptr) fail(core::err::ItemNotFound);
+  if (entry->type == object_type::Table) return names_of(tables_->columns(entry->name));
+  const Link link = follow_link(*tables_, *entry);
+  return names_of(link.tables->columns(link.name));
+}
+
+std::vector<std::string> Database::query_fields(const std::string& query) const {
+  if (!queries_->contains(query)) fail(core::err::ItemNotFound);
+  return queries_->fields(query);
+}
+
+std::vector<std::string> Database::fields(const std::string& source) const {
+  if (find_listed_table(source) != nullptr) return table_fields(source);
+  if (queries_->contains(source)) return queries_->fields(source);
+  fail(core::err::InputTableNotFound, source);
+}
+
+std::unique_ptr<RecordSet> Database::open_recordset(const std::string& source) const {
+  if (const CatalogueEntry* entry = find_listed_table(source)) {
+    if (entry->type == object_type::Table) return table_snapshot(tables_, entry->name);
+    Link link = follow_link(*tables_, *entry);
+    return table_snapshot(std::move(link.tables), link.name);
+  }
+  if (queries_->contains(source)) return queries_->open(source);
+  fail(core::err::InputTableNotFound, source);
+}
+
+std::shared_ptr<const TableReader> Database::tables() const { return tables_; }
+
+query::SavedQueries& Database::saved_queries() const { return *queries_; }
+
+}  // namespace quorvane::database

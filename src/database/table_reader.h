@@ -1,0 +1,82 @@
+// Read access to the stored tables of one open Access file: the object catalogue (MSysObjects),
+// a table's columns and its rows as typed Values, in the table's own order. This is the one door
+// through which everything above the engine (record sets, saved queries) reaches table data.
+//
+// A TableReader is shared (std::shared_ptr) by the Database that opened it and by every record
+// set or query that still needs rows, so that it outlives a Database replaced by a newer open.
+// All calls come from one thread. Reads may nest (a row callback may start another read).
+// Damage met while reading throws core::Failure 3049 naming the file; no call crashes or hangs on
+// a damaged file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/value.h"
+
+namespace quorvane::database {
+
+// Object types of the catalogue (MSysObjects.Type as stored; forms, reports, macros and modules
+// have negative numbers).
+namespace object_type {
+inline constexpr int Table = 1;
+inline constexpr int LinkedOdbcTable = 4;
+inline constexpr int Query = 5;
+inline constexpr int LinkedTable = 6;
+}  // namespace object_type
+
+// One row of the object catalogue.
+struct CatalogueEntry {
+  std::string name;
+  int type = 0;              // MSysObjects.Type
+  std::uint32_t flags = 0;   // MSysObjects.Flags
+  std::int32_t id = 0;       // MSysObjects.Id; for a table its definition page is id & 0xFFFFFF
+  std::int32_t parent_id = 0;
+  std::string database;      // MSysObjects.Database: the file of a linked table
+  std::string foreign_name;  // MSysObjects.ForeignName: the linked table's own name
+};
+
+// One column of a stored table, in field order.
+struct ColumnInfo {
+  std::string name;
+  ValueType type = ValueType::Null;  // the type every non-Null value of this column has
+  int storage_type = 0;              // the file's type code (libmdb MDB_TEXT, MDB_LONGINT, ...)
+  int size = 0;                      // declared size in bytes (Jet 4 text: two bytes a character)
+  int precision = 0;                 // Decimal columns
+  int scale = 0;                     // Decimal columns
+  bool auto_number = false;
+};
+
+// Receives one row: one Value per column, in field order. The vector is reused for the next
+// row; move out of it what must be kept.
+using RowCallback = std::function<void(std::vector<Value>& row)>;
+
+class TableReader {
+ public:
+  virtual ~TableReader() = default;
+
+  // The path the file was opened with.
+  virtual const std::string& path() const = 0;
+  // 0 Jet 3, 1 Jet 4, 2 and up ACE (libmdb's MDB_VER_* numbers).
+  virtual int jet_version() const = 0;
+  // The database's sort order (a Windows locale id such as 1033), used to collate text.
+  virtual int sort_order() const = 0;
+
+  // Every row of MSysObjects, in the catalogue's stored order.
+  virtual const std::vector<CatalogueEntry>& catalogue() const = 0;
+  // The local table (type 1, system tables included) of that name, letter case ignored;
+  // nullptr when there is none.
+  virtual const CatalogueEntry* find_table(const std::string& name) const = 0;
+
+  // The columns of a local table. Failure 3078 when there is no such table, 3049 on damage.
+  virtual std::vector<ColumnInfo> columns(const std::string& table) const = 0;
+
+  // Calls `on_row` for every row of a local table, in the table's own order. Failure 3078 when
+  // there is no such table, 3049 on damage; a failure thrown by `on_row` passes through.
+  virtual void read(const std::string& table, const RowCallback& on_row) const = 0;
+};
+
+}  // namespace quorvane::database
