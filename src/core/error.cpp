@@ -27,6 +27,21 @@ std::string error_text(int number, const std::string& detail) {
       return "Cannot open database '" + detail +
              "'. It may not be a database that your application recognizes, or the file may be corrupt.";
     case err::TooFewParameters: return "Too few parameters. Expected " + with("1") + ".";
+    case err::QueryInputMissing: return "Query input must contain at least one table or query.";
+    case err::AmbiguousField:
+      return "The specified field '" + detail +
+             "' could refer to more than one table listed in the FROM clause of your SQL statement.";
+    case err::UndefinedFunction: return "Undefined function '" + detail + "' in expression.";
+    case err::AggregateInWhere: return "Cannot have aggregate function in WHERE clause (" + detail + ").";
+    case err::CircularReference: return "Circular reference caused by '" + detail + "'.";
+    case err::CircularAlias:
+      return "Circular reference caused by alias '" + detail + "' in query definition's SELECT list.";
+    case err::NotPartOfAggregate:
+      return "You tried to execute a query that does not include the specified expression '" + detail +
+             "' as part of an aggregate function.";
+    case err::OdbcCallFailed: return "ODBC--call failed.";
+    case err::UnionColumnCount:
+      return "The number of columns in the two selected tables or queries of a union query do not match.";
     case err::InputTableNotFound:
       return "The database engine cannot find the input table or query '" + detail +
              "'. Make sure it exists and that its name is spelled correctly.";
