@@ -98,9 +98,12 @@ void ColSettings_Get(const std::string& field_name) {
 }
 
 void ColSettings_Save(const std::string& section) {
-  for (const auto& [key, field] : kColFields) {
-    WorkDef_WriteKey(section, key, col_settings().*field);
+  // The twelve keys in one write of the file: a column's settings are saved for every read.
+  std::array<platform::ProfileEntry, kColFields.size()> entries;
+  for (std::size_t i = 0; i < kColFields.size(); ++i) {
+    entries[i] = {kColFields[i].first, col_settings().*kColFields[i].second};
   }
+  WorkDef_WriteKeys(section, entries);
 }
 
 }  // namespace quorvane::definition

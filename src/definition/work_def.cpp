@@ -23,6 +23,16 @@ void WorkDef_WriteKey(std::string_view section, std::string_view key, std::strin
   }
 }
 
+void WorkDef_WriteKeys(std::string_view section, std::span<const platform::ProfileEntry> entries) {
+  const std::string& path = working_definition_path();
+  if (path.empty()) return;
+  try {
+    platform::profile_write_many(path, section, entries);
+  } catch (const core::Failure&) {
+    // As WorkDef_WriteKey: a refused write is lost.
+  }
+}
+
 std::string WorkDef_ReadKey(std::string_view section, std::string_view key) {
   return platform::profile_read(working_definition_path(), section, key, "", kMaxValueLength + 1);
 }

@@ -3,8 +3,11 @@
 // path names that file instead, so the same operations serve both.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/profile_file.h"
 
 namespace quorvane::definition {
 
@@ -21,6 +24,10 @@ void WorkDef_New();
 
 // Stores a key. A write with no working definition, or one the system refuses, is dropped.
 void WorkDef_WriteKey(std::string_view section, std::string_view key, std::string_view value);
+
+// Stores several keys of one section, in order, as one write of the file: the same result as one
+// WorkDef_WriteKey per key. Dropped like WorkDef_WriteKey.
+void WorkDef_WriteKeys(std::string_view section, std::span<const platform::ProfileEntry> entries);
 
 // The key's value, at most 499 characters; the empty text for anything missing or unreadable.
 std::string WorkDef_ReadKey(std::string_view section, std::string_view key);

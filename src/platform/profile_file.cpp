@@ -171,13 +171,10 @@ std::string profile_read(const std::string& path, std::string_view section, std:
   return utf8_prefix(default_value, limit);
 }
 
-void profile_write(const std::string& path, std::string_view section, std::string_view key,
-                   std::string_view value) {
-  if (path.empty()) throw core::Failure(core::err::PathFileAccessError, "(no file name)");
-  const auto current = load(path);
-  if (!current && ::access(path.c_str(), F_OK) == 0) core::throw_errno(EACCES, path);
-  Parsed next = current ? *current : Parsed{};
+namespace {
 
+// Sets one key in the parsed lines of a file.
+void set_key(Parsed& next, std::string_view section, std::string_view key, std::string_view value) {
   const std::string key_line = one_line(key) + "=" + one_line(value);
   if (auto s = next.find_section(section); s == std::string::npos) {
     next.lines.push_back("[" + one_line(section) + "]");
@@ -192,6 +189,15 @@ void profile_write(const std::string& path, std::string_view section, std::strin
     while (at > s + 1 && trim(next.lines[at - 1]).empty()) --at;
     next.lines.insert(next.lines.begin() + static_cast<std::ptrdiff_t>(at), key_line);
   }
+}
+
+template <class Change>
+void rewrite(const std::string& path, Change&& change) {
+  if (path.empty()) throw core::Failure(core::err::PathFileAccessError, "(no file name)");
+  const auto current = load(path);
+  if (!current && ::access(path.c_str(), F_OK) == 0) core::throw_errno(EACCES, path);
+  Parsed next = current ? *current : Parsed{};
+  change(next);
 
   std::string bytes;
   for (const auto& line : next.lines) {
@@ -200,6 +206,20 @@ void profile_write(const std::string& path, std::string_view section, std::strin
   }
   replace_file_contents(path, bytes);
   cache().erase(path);
+}
+
+}  // namespace
+
+void profile_write(const std::string& path, std::string_view section, std::string_view key,
+                   std::string_view value) {
+  rewrite(path, [&](Parsed& next) { set_key(next, section, key, value); });
+}
+
+void profile_write_many(const std::string& path, std::string_view section,
+                        std::span<const ProfileEntry> entries) {
+  rewrite(path, [&](Parsed& next) {
+    for (const ProfileEntry& entry : entries) set_key(next, section, entry.key, entry.value);
+  });
 }
 
 void profile_cache_clear() { cache().clear(); }

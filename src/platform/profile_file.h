@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,17 @@ std::string profile_read(const std::string& path, std::string_view section, std:
 // Throws core::Failure when the file cannot be written; the old file is then unchanged.
 void profile_write(const std::string& path, std::string_view section, std::string_view key,
                    std::string_view value);
+
+// One key and its value for profile_write_many.
+struct ProfileEntry {
+  std::string_view key;
+  std::string_view value;
+};
+
+// Stores several keys of one section, in order, each by the rules of profile_write, with one
+// rewrite of the file: the result is the same as that of one profile_write per key.
+void profile_write_many(const std::string& path, std::string_view section,
+                        std::span<const ProfileEntry> entries);
 
 // Forgets what was read from disk (tests that change files behind the program's back).
 void profile_cache_clear();

@@ -156,5 +156,30 @@ TEST(ProfileWrite, NoFileNameFails) {
   EXPECT_EQ(profile_read("", "S", "k", "d", 500), "d");
 }
 
+TEST(ProfileWriteMany, GivesTheFileThatOneWritePerKeyGives) {
+  const std::string starts[] = {
+      "<none>",
+      "",
+      "[COL_City]\nHeader=Town\nColSize=7\n\n[Other]\nk=v\n",
+      "[Other]\nk=v\n",
+      "[col_city]\n header = x \n",
+  };
+  const ProfileEntry entries[] = {{"Header", "City"}, {"ShowHead", "YES"}, {"colsize", "3"},
+                                  {"Header", "Second"}, {"Note", "two\nlines"}};
+  for (const std::string& start : starts) {
+    TempDir dir;
+    const std::string one_by_one = dir.file("a.ini");
+    const std::string at_once = dir.file("b.ini");
+    if (start != "<none>") {
+      dir.write("a.ini", start);
+      dir.write("b.ini", start);
+    }
+    for (const ProfileEntry& e : entries) profile_write(one_by_one, "COL_City", e.key, e.value);
+    profile_write_many(at_once, "COL_City", entries);
+    EXPECT_EQ(read_file(at_once), read_file(one_by_one)) << start;
+  }
+  EXPECT_THROW(profile_write_many("", "S", entries), core::Failure);
+}
+
 }  // namespace
 }  // namespace quorvane::platform
