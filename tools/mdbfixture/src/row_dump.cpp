@@ -1,6 +1,6 @@
 #include "row_dump.h"
 
-#include <cstdio>
+#include <charconv>
 
 #include "row_generator.h"
 #include "value_forms.h"
@@ -50,12 +50,14 @@ std::string CanonicalValue(const Value& v, const ColumnSpec& c) {
     case ColumnType::Integer:
     case ColumnType::Long: return std::to_string(v.integer);
     case ColumnType::Bool: return v.integer ? "1" : "0";
-    case ColumnType::Single:
-      std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(static_cast<float>(v.real)));
-      return buf;
-    case ColumnType::Double:
-      std::snprintf(buf, sizeof buf, "%.17g", v.real);
-      return buf;
+    case ColumnType::Single: {
+      const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<float>(v.real));
+      return std::string(buf, r.ptr);
+    }
+    case ColumnType::Double: {
+      const auto r = std::to_chars(buf, buf + sizeof buf, v.real);
+      return std::string(buf, r.ptr);
+    }
     case ColumnType::Currency: return FormatCurrency(v.integer);
     case ColumnType::DateTime: return FormatDate(v.real);
     case ColumnType::Ole:

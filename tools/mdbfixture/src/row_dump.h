@@ -13,7 +13,7 @@ namespace quorvane::mdbfixture {
 void DumpRows(const Description& description, std::ostream& out);
 
 // Canonical text of one value: "\N" for Null; text with \\ \t \n \r escaped; Yes/No as 1 or 0;
-// Single as %.9g, Double as %.17g; currency with four decimals; dates "YYYY-MM-DD HH:MM:SS";
+// Single and Double in their shortest round-trip form; currency with four decimals; dates "YYYY-MM-DD HH:MM:SS";
 // OLE as lower-case hex.
 std::string CanonicalValue(const Value& value, const ColumnSpec& column);
 

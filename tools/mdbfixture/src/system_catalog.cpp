@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <iostream>
+#include <map>
+
+#include "index_key.h"
+#include "index_pages.h"
 #include "query_rows.h"
 #include "usage_map.h"
 
@@ -104,10 +109,17 @@ void SystemCatalog::AddQuery(const QuerySpec& query) {
   Set(objects_, row, "Flags", Value::Integer(0));  // 0: a select query
   objects_.rows.push_back(std::move(row));
   AddAccessRights(id);
+  std::map<std::uint8_t, std::uint32_t> order;  // rows so far per attribute
   for (const QueryCatalogRow& q : QueryCatalogRows(query)) {
     auto qrow = NewRow(queries_);
     Set(queries_, qrow, "ObjectId", Value::Integer(id));
     Set(queries_, qrow, "Attribute", Value::Integer(q.attribute));
+    // "Order" numbers the rows of one attribute from 1, as a 4-byte big-endian value; with
+    // ObjectId and Attribute it forms the unique key of the query catalogue.
+    const std::uint32_t n = ++order[q.attribute];
+    const char be[4] = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                        static_cast<char>(n)};
+    if (queries_.def.layout.Find("Order") >= 0) Set(queries_, qrow, "Order", Value::Text(std::string(be, 4)));
     if (q.name1) Set(queries_, qrow, "Name1", Value::Text(*q.name1));
     if (q.name2) Set(queries_, qrow, "Name2", Value::Text(*q.name2));
     if (q.expression) Set(queries_, qrow, "Expression", Value::Text(*q.expression));
@@ -150,8 +162,62 @@ void SystemCatalog::PatchTable(SystemTable& t, PageFile& file) {
   }
 }
 
+bool SystemCatalog::PatchIndex(SystemTable& t, std::size_t index, PageFile& file) {
+  const ParsedTableDef::RealIndex& ri = t.def.real_indexes[index];
+  std::vector<jet::ColumnType> types;
+  std::vector<std::size_t> columns;
+  for (std::size_t k = 0; k < ri.columns.size(); ++k) {
+    const auto& cols = t.def.layout.columns;
+    const auto it = std::find_if(cols.begin(), cols.end(),
+                                 [&](const ColumnLayout& c) { return c.number == ri.columns[k]; });
+    if (it == cols.end() || !ri.ascending[k]) return false;
+    types.push_back(it->type);
+    columns.push_back(static_cast<std::size_t>(it - cols.begin()));
+  }
+  std::uint8_t* root = tpl_.page(ri.root_page);
+  auto entries = ReadLoneLeaf(root);
+  if (!entries) return false;
+  auto distinct_keys = [](std::vector<IndexEntry> e) {
+    std::sort(e.begin(), e.end());
+    std::uint32_t n = 0;
+    for (std::size_t i = 0; i < e.size(); ++i)
+      if (i == 0 || e[i].key != e[i - 1].key) ++n;
+    return n;
+  };
+  const std::uint32_t keys_before = distinct_keys(*entries);
+  for (std::size_t r = 0; r < t.rows.size(); ++r) {
+    std::vector<const Value*> values;
+    for (std::size_t c : columns) values.push_back(&t.rows[r][c]);
+    auto key = IndexKey(types, values);
+    if (!key) return false;
+    entries->push_back({std::move(*key), t.row_pointers[r] >> 8, static_cast<std::uint8_t>(t.row_pointers[r] & 0xff)});
+  }
+  std::sort(entries->begin(), entries->end());
+  const auto leaves = WriteIndex(*entries, t.tdef_page, root, file);
+  if (!leaves) return false;
+  if (!leaves->empty()) {
+    auto [row, size] = tpl_.Row(ri.owned_map);
+    if (size != jet::kUsageMapRowSize) return false;
+    auto read_page = [&](std::uint32_t p) -> const std::uint8_t* { return tpl_.page(p); };
+    const UsageMapRow merged = BuildUsageMap(Merge(ReadUsageMap(row, size, read_page), *leaves), file);
+    std::copy(merged.begin(), merged.end(), row);
+  }
+  // The count of distinct keys only ever grows (Access keeps counting deleted keys), so add the
+  // new distinct keys to the stored count.
+  std::uint8_t* count = tpl_.page(t.tdef_page) + jet::kTdefHeaderSize + index * jet::kTdefRealIndexSize + 4;
+  Put32(count, Get32(count) + distinct_keys(*entries) - keys_before);
+  return true;
+}
+
 void SystemCatalog::Patch(PageFile& file) {
-  for (SystemTable* t : {&objects_, &aces_, &queries_}) PatchTable(*t, file);
+  for (SystemTable* t : {&objects_, &aces_, &queries_}) {
+    PatchTable(*t, file);
+    if (!t->writer) continue;
+    for (std::size_t i = 0; i < t->def.real_indexes.size(); ++i)
+      if (!PatchIndex(*t, i, file))
+        std::cerr << "mdbfixture: warning: index " << i << " of " << t->name
+                  << " left as it was (a key it cannot encode); readers that scan tables are not affected\n";
+  }
 }
 
 }  // namespace quorvane::mdbfixture

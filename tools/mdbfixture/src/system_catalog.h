@@ -46,6 +46,9 @@ class SystemCatalog {
   void Set(const SystemTable& table, std::vector<Value>& row, const char* column, Value v) const;
   void AddAccessRights(std::int32_t object_id);
   void PatchTable(SystemTable& table, PageFile& file);
+  // Adds the new rows to real index `index` of the table; false (nothing changed) when a key
+  // cannot be encoded or the index is not a single leaf.
+  bool PatchIndex(SystemTable& table, std::size_t index, PageFile& file);
 
   TemplateDb& tpl_;
   double created_;
