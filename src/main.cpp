@@ -1,9 +1,13 @@
 // quorvane: the desktop program and its batch mode.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "forms/qt/desktop.h"
+#include "forms/startup.h"
+#include "platform/directories.h"
 
 int main(int argc, char** argv) {
   using quorvane::app::CommandLine;
@@ -19,9 +23,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quorvane: %s\n\n%s", command.problem.c_str(), quorvane::app::usage_text().c_str());
       return 2;
     case CommandLine::Mode::Batch:
+      return quorvane::forms::Startup_Batch(command.definition_path);
     case CommandLine::Mode::Interactive:
       break;
   }
-  std::fprintf(stderr, "quorvane: the desktop window and batch runs are not built yet\n");
-  return 1;
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (!quorvane::platform::display_available() && !(platform && *platform)) {
+    std::fprintf(stderr, "quorvane: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n");
+    return 1;
+  }
+  return quorvane::forms::qt::run_desktop(argc, argv);
 }

@@ -1,0 +1,270 @@
+#include "forms/qt/frm_main.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/error_reporter.h"
+#include "forms/main_window.h"
+#include "forms/qt/artwork.h"
+#include "forms/qt/twips.h"
+
+namespace quorvane::forms::qt {
+
+namespace {
+
+// The logo picture.
+class LogoView : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    paint_logo(painter, rect());
+  }
+};
+
+// Runs a person's action on the model. A failure that no handler of the model catches is shown
+// under the handler's name instead of ending the program.
+template <class Body>
+void forward(const char* handler, Body&& body) {
+  core::guarded(handler, std::forward<Body>(body));
+}
+
+}  // namespace
+
+frmMain::frmMain(MainWindow& model, QWidget* parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                      Qt::WindowCloseButtonHint),
+      model_(model),
+      placement_(this, MainWindow::kFormName) {
+  setObjectName(MainWindow::kFormName);
+  setWindowTitle(MainWindow::kCaption);
+  setWindowIcon(program_icon());
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
+
+  // ---- Menus ----
+  mnuFile = menuBar()->addMenu(QString::fromStdString(model_.mnuFile.caption()));
+  mnuFile->setObjectName("mnuFile");
+  add_item(mnuFile, "mnuOpenDB", model_.mnuOpenDB, "mnuOpenDB_Click");
+  add_item(mnuFile, "mnuGenerate", model_.mnuGenerate, "cmdGenerate_Click");
+  mnuFile->addSeparator()->setObjectName("mnuFileSplit1");
+  add_item(mnuFile, "mnuOpenDef", model_.mnuOpenDef, "mnuOpenDef_Click");
+  add_item(mnuFile, "mnuSaveDef", model_.mnuSaveDef, "mnuSaveDef_Click");
+  mnuFile->addSeparator()->setObjectName("mnuFileSplit2");
+  add_item(mnuFile, "mnuExit", model_.mnuExit, "mnuExit_Click");
+  mnuSettings = menuBar()->addMenu(QString::fromStdString(model_.mnuSettings.caption()));
+  mnuSettings->setObjectName("mnuSettings");
+  add_item(mnuSettings, "mnuDefOutDir", model_.mnuDefOutDir, "mnuDefOutDir_Click");
+  add_item(mnuSettings, "mnuBrowser", model_.mnuBrowser, "mnuBrowser_Click");
+  mnuAbout = menuBar()->addMenu(QString::fromStdString(model_.mnuAbout.caption()));
+  mnuAbout->setObjectName("mnuAbout");
+  add_item(mnuAbout, "mnuAboutQuorvane", model_.mnuAboutQuorvane, "mnuAboutQuorvane_Click");
+  add_item(mnuAbout, "mnuReadme", model_.mnuReadme, "mnuReadme_Click");
+
+  // ---- The form: places and sizes in twips ----
+  auto* form = new QWidget(this);
+  form->setObjectName("form");
+  const TwipScale s = screen_scale();
+  form->setFixedSize(s.x_px(MainWindow::kDesignPlacement.width), s.y_px(MainWindow::kDesignPlacement.height));
+  setCentralWidget(form);
+
+  cmdGenerate = button(model_.cmdGenerate, form, "cmdGenerate");
+  place(cmdGenerate, 6000, 120, 1335, 375);
+  QPalette grey = cmdGenerate->palette();
+  grey.setColor(QPalette::Button, QColor(0xC0, 0xC0, 0xC0));
+  cmdGenerate->setPalette(grey);
+  cmdExit = button(model_.cmdExit, form, "cmdExit");
+  place(cmdExit, 6000, 600, 1335, 405);
+  cmdBrowse = button(model_.cmdBrowse, form, "cmdBrowse");
+  place(cmdBrowse, 4515, 405, 1215, 375);
+  minilogo = new LogoView(form);
+  minilogo->setObjectName("minilogo");
+  place(minilogo, 5880, 1440, 1500, 1950);
+
+  fraDb = new QGroupBox("Database", form);
+  fraDb->setObjectName("fraDb");
+  place(fraDb, 75, 45, 5775, 3210);
+  cmdBrowse->raise();  // the button sits over the frame's edge
+
+  lblDBPath = new QLabel(fraDb);
+  lblDBPath->setObjectName("lblDBPath");
+  lblDBPath->setTextFormat(Qt::PlainText);
+  lblDBPath->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  lblDBPath->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  place(lblDBPath, 120, 360, 4215, 375);
+
+  fraSource = new QGroupBox("Source", fraDb);
+  fraSource->setObjectName("fraSource");
+  place(fraSource, 135, 795, 2415, 1005);
+  optSourceTable = option(model_.optSourceTable, fraSource, "optSourceTable", "optSourceTable_Click");
+  place(optSourceTable, 135, 300, 825, 210);
+  optSourceQuery = option(model_.optSourceQuery, fraSource, "optSourceQuery", "optSourceQuery_Click");
+  place(optSourceQuery, 1065, 300, 855, 195);
+  cboTable = new QComboBox(fraSource);
+  cboTable->setObjectName("cboTable");
+  cboTable->setEditable(false);
+  place(cboTable, 120, 555, 2175, 315);
+
+  lblColumns = new QLabel("Sort by:", fraDb);
+  lblColumns->setObjectName("lblColumns");
+  place(lblColumns, 2640, 840, 1695, 255);
+  lstColumns = new QListWidget(fraDb);
+  lstColumns->setObjectName("lstColumns");
+  lstColumns->setSelectionMode(QAbstractItemView::SingleSelection);
+  place(lstColumns, 2640, 1080, 2175, 1230);
+  optAsc = option(model_.optAsc, fraDb, "optAsc", "optAsc_Click");
+  place(optAsc, 4920, 1080, 735, 255);
+  OptDesc = option(model_.OptDesc, fraDb, "OptDesc", "OptDesc_Click");
+  place(OptDesc, 4920, 1320, 735, 375);
+
+  fraBorder = new QGroupBox("Grid lines", fraDb);
+  fraBorder->setObjectName("fraBorder");
+  place(fraBorder, 135, 1845, 2415, 855);
+  optGridYes = option(model_.optGridYes, fraBorder, "optGridYes", "optGridYes_Click");
+  place(optGridYes, 135, 240, 1815, 255);
+  optGridNo = option(model_.optGridNo, fraBorder, "optGridNo", "optGridNo_Click");
+  place(optGridNo, 135, 480, 1455, 315);
+
+  cmdColumns = button(model_.cmdColumns, fraDb, "cmdColumns");
+  place(cmdColumns, 2640, 2355, 2175, 375);
+  CmdHeaderSettings = button(model_.CmdHeaderSettings, fraDb, "CmdHeaderSettings");
+  place(CmdHeaderSettings, 240, 2760, 2175, 375);
+  cmdColSettings = button(model_.cmdColSettings, fraDb, "cmdColSettings");
+  place(cmdColSettings, 2640, 2760, 2175, 375);
+
+  // Fixed border: the window keeps its size.
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  // ---- Binding ----
+  connect(cboTable, &QComboBox::activated, this, [this](int index) {
+    if (!syncing_) forward("cboTable_Click", [&] { model_.cboTable.set_list_index(index); });
+  });
+  connect(lstColumns, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!syncing_ && row >= 0) forward("lstColumns_Click", [&] { model_.lstColumns.set_list_index(row); });
+  });
+  connect(lstColumns, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+    // A click on the item that is already current is a click all the same.
+    const int row = lstColumns->row(item);
+    if (!syncing_ && row == model_.lstColumns.list_index()) {
+      forward("lstColumns_Click", [&] { model_.lstColumns.set_list_index(row); });
+    }
+  });
+
+  model_.on_changed = [this] { refresh(); };
+  model_.cboTable.on_changed = [this] { refresh_sources(); };
+  model_.lstColumns.on_changed = [this] { refresh_columns(); };
+  model_.on_show = [this] { show(); };
+  model_.on_close_request = [this] { close(); };
+  model_.bind_frame(&placement_);
+
+  refresh();
+  refresh_sources();
+  refresh_columns();
+}
+
+frmMain::~frmMain() {
+  model_.on_changed = nullptr;
+  model_.cboTable.on_changed = nullptr;
+  model_.lstColumns.on_changed = nullptr;
+  model_.on_show = nullptr;
+  model_.on_close_request = nullptr;
+  model_.bind_frame(nullptr);
+}
+
+QPushButton* frmMain::button(CommandButton& control, QWidget* parent, const char* name) {
+  auto* widget = new QPushButton(QString::fromStdString(control.caption()), parent);
+  widget->setObjectName(name);
+  widget->setAutoDefault(false);
+  const std::string handler = std::string(name) + "_Click";
+  connect(widget, &QPushButton::clicked, this, [&control, handler] { forward(handler.c_str(), [&] { control.click(); }); });
+  button_controls_.emplace_back(widget, &control);
+  return widget;
+}
+
+QRadioButton* frmMain::option(OptionButton& control, QWidget* parent, const char* name, const char* handler) {
+  auto* widget = new QRadioButton(QString::fromStdString(control.caption()), parent);
+  widget->setObjectName(name);
+  connect(widget, &QRadioButton::clicked, this, [this, &control, handler] {
+    if (!syncing_) forward(handler, [&] { control.click(); });
+  });
+  option_controls_.emplace_back(widget, &control);
+  return widget;
+}
+
+void frmMain::add_item(QMenu* menu, const std::string& name, CommandButton& control, const char* handler) {
+  QAction* item = menu->addAction(QString::fromStdString(control.caption()));
+  item->setObjectName(QString::fromStdString(name));
+  connect(item, &QAction::triggered, this, [&control, handler] { forward(handler, [&] { control.click(); }); });
+  actions_[name] = item;
+  action_controls_.emplace_back(item, &control);
+}
+
+QAction* frmMain::action(const std::string& name) const {
+  const auto found = actions_.find(name);
+  return found == actions_.end() ? nullptr : found->second;
+}
+
+void frmMain::refresh() {
+  syncing_ = true;
+  lblDBPath->setText(QString::fromStdString(model_.lblDBPath.caption()));
+  lblDBPath->setToolTip(lblDBPath->text());
+  for (auto& [widget, control] : button_controls_) {
+    widget->setEnabled(control->enabled());
+    widget->setText(QString::fromStdString(control->caption()));
+  }
+  for (auto& [item, control] : action_controls_) {
+    item->setEnabled(control->enabled());
+    item->setText(QString::fromStdString(control->caption()));
+  }
+  for (auto& [widget, control] : option_controls_) {
+    widget->setEnabled(control->enabled());
+    // Clearing one option of an exclusive pair takes switching exclusivity off for a moment.
+    widget->setAutoExclusive(false);
+    widget->setChecked(control->value());
+    widget->setAutoExclusive(true);
+  }
+  syncing_ = false;
+}
+
+void frmMain::refresh_sources() {
+  syncing_ = true;
+  cboTable->clear();
+  for (const std::string& item : model_.cboTable.items()) cboTable->addItem(QString::fromStdString(item));
+  cboTable->setCurrentIndex(model_.cboTable.list_index());
+  syncing_ = false;
+}
+
+void frmMain::refresh_columns() {
+  syncing_ = true;
+  const auto& items = model_.lstColumns.items();
+  bool same = lstColumns->count() == static_cast<int>(items.size());
+  for (int i = 0; same && i < lstColumns->count(); ++i) same = lstColumns->item(i)->text().toStdString() == items[i];
+  if (!same) {
+    lstColumns->clear();
+    for (const std::string& item : items) lstColumns->addItem(QString::fromStdString(item));
+  }
+  lstColumns->setCurrentRow(model_.lstColumns.list_index());
+  if (model_.lstColumns.list_index() < 0) lstColumns->clearSelection();
+  syncing_ = false;
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+  model_.Form_Unload();
+  event->accept();
+}
+
+}  // namespace quorvane::forms::qt

@@ -1,0 +1,59 @@
+#include "forms/qt/frm_status_bar.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+
+#include "core/form_routines.h"
+#include "forms/qt/twips.h"
+
+namespace quorvane::forms::qt {
+
+frmStatusBar::frmStatusBar(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName("frmStatusBar");
+  setWindowTitle(QString());
+  QFont small = font();
+  small.setPointSize(8);
+  setFont(small);
+  const TwipScale s = screen_scale();
+  setFixedSize(s.x_px(4440), s.y_px(1065));
+
+  lblHeader = new QLabel("Quorvane status:", this);
+  lblHeader->setObjectName("lblHeader");
+  place(lblHeader, 120, 120, 4095, 255);
+  lblStatusInfo = new QLabel(this);
+  lblStatusInfo->setObjectName("lblStatusInfo");
+  lblStatusInfo->setTextFormat(Qt::PlainText);
+  place(lblStatusInfo, 120, 360, 3975, 255);
+  barProgress = new QProgressBar(this);
+  barProgress->setObjectName("barProgress");
+  barProgress->setRange(0, 100);
+  barProgress->setValue(0);
+  barProgress->setTextVisible(false);
+  place(barProgress, 120, 720, 4215, 255);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const core::Geometry area = s.to_twips(screen->geometry());
+    const core::Geometry placed = core::centred({0, 0, 4440, 1065}, area.width, area.height);
+    move(s.x_px(placed.left + area.left), s.y_px(placed.top + area.top));
+  }
+}
+
+void frmStatusBar::set_status(const QString& text) {
+  lblStatusInfo->setText(text);
+  lblStatusInfo->repaint();
+}
+
+void frmStatusBar::set_range(int minimum, int maximum) {
+  barProgress->setRange(minimum, maximum);
+  barProgress->repaint();
+}
+
+void frmStatusBar::set_value(int value) {
+  barProgress->setValue(value);
+  barProgress->repaint();
+}
+
+}  // namespace quorvane::forms::qt
