@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/error_reporter.h"
 #include "core/ui_services.h"
+#include "database/catalogue.h"
 #include "definition/definition_words.h"
 #include "definition/settings_records.h"
 #include "generate/html_tags.h"
@@ -125,6 +126,14 @@ void Write_Columns(const std::string& path, const RecordSource& open_records,
     }
     records->close();
   });
+}
+
+void Write_Columns(const std::string& path, const std::string& source_name, const std::string& sort_column,
+                   const std::string& order_word, const std::vector<std::string>& columns,
+                   bool show_progress) {
+  Write_Columns(
+      path, [&] { return database::Get_Recordset(source_name, sort_column, order_word); }, columns,
+      show_progress);
 }
 
 }  // namespace quorvane::generate

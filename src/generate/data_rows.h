@@ -33,4 +33,11 @@ using RecordSource = std::function<std::unique_ptr<database::RecordSet>()>;
 void Write_Columns(const std::string& path, const RecordSource& open_records,
                    const std::vector<std::string>& columns, bool show_progress);
 
+// The rows of `source_name` (a table or saved query of the open database), sorted by
+// `sort_column` in the direction of `order_word` ("Asc" or "Desc"), opened with Get_Recordset;
+// otherwise as above.
+void Write_Columns(const std::string& path, const std::string& source_name, const std::string& sort_column,
+                   const std::string& order_word, const std::vector<std::string>& columns,
+                   bool show_progress);
+
 }  // namespace quorvane::generate

@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/ui_services.h"
+#include "database/catalogue.h"
 #include "generate/caption_row.h"
 #include "generate/column_header_row.h"
 #include "generate/data_rows.h"
@@ -29,6 +30,12 @@ void write_page(PageRequest& request, const RecordSource& open_records) {
   core::ui().status_text(status::kCreatingFooter);
   Write_Footer(path);
   run.writer().finish();
+}
+
+void write_page(PageRequest& request) {
+  write_page(request, [&request] {
+    return database::Get_Recordset(request.source_name, request.sort_column, request.order_word);
+  });
 }
 
 }  // namespace quorvane::generate

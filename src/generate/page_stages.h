@@ -34,4 +34,8 @@ struct PageRequest {
 // as Write_Header leaves it (the batch run copies it back into the table settings record).
 void write_page(PageRequest& request, const RecordSource& open_records);
 
+// As above, with the records of the request's source, sort column and order word from the open
+// database (Get_Recordset).
+void write_page(PageRequest& request);
+
 }  // namespace quorvane::generate
