@@ -274,11 +274,12 @@ OpenTable::OpenTable(const MdbReader& reader, std::uint32_t definition_page, con
   const unsigned char* page = mdb->pg_buf;
   const MdbFormatConstants* fmt = mdb->fmt;
   if (page[0] != MDB_PAGE_TABLE) damaged();
-  // What libmdb trusts when it walks the definition: column and index counts.
+  // What libmdb trusts when it walks the definition: column and index counts. (The count of
+  // variable columns includes deleted ones, so it may exceed the column count.)
   const unsigned columns = le16(page + fmt->tab_num_cols_offset);
   const unsigned variable_columns = le16(page + fmt->tab_num_cols_offset - 2);
   const std::uint32_t real_indexes = le32(page + fmt->tab_num_ridxs_offset);
-  if (columns == 0 || columns > kMaxColumns || variable_columns > columns || real_indexes > kMaxRealIndexes) {
+  if (columns == 0 || columns > kMaxColumns || variable_columns > kMaxColumns || real_indexes > kMaxRealIndexes) {
     damaged();
   }
 
@@ -316,12 +317,15 @@ std::vector<ColumnInfo> OpenTable::columns() const {
 void OpenTable::decode_text(const unsigned char* bytes, std::size_t size, std::string& out) {
   if (reader_.jet_version() != MDB_VER_JET3) {
     decode_jet4_text(bytes, size, out);
-    return;
+  } else {
+    // Jet 3 text is in the database's code page; libmdb converts it.
+    out.resize(size * 4 + 8);
+    const int n = mdb_unicode2ascii(mdb_.get(), reinterpret_cast<const char*>(bytes), size, out.data(), out.size());
+    out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
   }
-  // Jet 3 text is in the database's code page; libmdb converts it.
-  out.resize(size * 4 + 8);
-  const int n = mdb_unicode2ascii(mdb_.get(), reinterpret_cast<const char*>(bytes), size, out.data(), out.size());
-  out.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  // Text ends at a NUL character: the catalogue stores some names with a terminating one.
+  const auto nul = out.find('\0');
+  if (nul != std::string::npos) out.resize(nul);
 }
 
 // Memo and OLE values: a 12-byte header in the row (length and flags, then where the data is),
@@ -374,10 +378,12 @@ void OpenTable::decode(const MdbColumn& col, const MdbField& field, Value& value
     // A Yes/No value lives in the row's null mask: a set bit is Yes.
     value.type = ValueType::Boolean;
     value.boolean = field.is_null == 0;
+    value.text.clear();
     return;
   }
   if (field.is_null) {
     value.type = ValueType::Null;
+    value.text.clear();
     return;
   }
   const auto page_size = static_cast<long>(reader_.shape().page_size);

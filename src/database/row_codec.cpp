@@ -99,6 +99,7 @@ void decode_row(const char* bytes, std::size_t size, std::vector<Value>& row) {
     if (i == row.size()) row.emplace_back();
     Value& v = row[i++];
     v.type = static_cast<ValueType>(in.byte());
+    if (v.type < ValueType::Text) v.text.clear();  // only text-like values carry text
     switch (v.type) {
       case ValueType::Null: break;
       case ValueType::Boolean: v.boolean = in.byte() != 0; break;
