@@ -1,0 +1,255 @@
+// The main window on the desktop, offscreen: its texts, places and menus, the binding to the
+// model, Browse through the file dialog, and the placement round trip through the settings file.
+#include "forms/qt/frm_main.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "app/application_settings.h"
+#include "app/window_placement.h"
+#include "definition/definition_words.h"
+#include "forms/main_window.h"
+#include "forms/qt/twips.h"
+#include "qt_test_app.h"
+#include "shell_fixture.h"
+
+namespace quorvane::forms::qt {
+namespace {
+
+namespace words = definition::words;
+
+class FrmMainTest : public testing::ShellTest {
+ protected:
+  void SetUp() override {
+    testing::qt_application();
+    ShellTest::SetUp();
+  }
+  std::vector<std::string> texts(const QMenu* menu) const {
+    std::vector<std::string> out;
+    for (const QAction* a : menu->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return out;
+  }
+  static QRect px(int l, int t, int w, int h) { return screen_scale().to_px({l, t, w, h}); }
+};
+
+TEST_F(FrmMainTest, CaptionMenusAndControlsCarryTheirTexts) {
+  MainWindow model;
+  frmMain view(model);
+  EXPECT_EQ(view.windowTitle(), "Quorvane Light 32-bit");
+  EXPECT_TRUE(view.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(view.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(view.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(view.windowIcon().isNull());
+
+  const QList<QAction*> bar = view.menuBar()->actions();
+  ASSERT_EQ(bar.size(), 3);
+  EXPECT_EQ(bar[0]->text(), "&File");
+  EXPECT_EQ(bar[1]->text(), "&Settings");
+  EXPECT_EQ(bar[2]->text(), "&About");
+  EXPECT_EQ(texts(view.mnuFile), (std::vector<std::string>{"&Open database", "&Generate table", "-", "Open &definition",
+                                                            "&Save definition", "-", "E&xit"}));
+  EXPECT_EQ(texts(view.mnuSettings), (std::vector<std::string>{"&Default output directory", "&Browser path"}));
+  EXPECT_EQ(texts(view.mnuAbout), (std::vector<std::string>{"About Quorvane", "View readme file"}));
+  EXPECT_FALSE(view.action("mnuGenerate")->isEnabled());
+  EXPECT_TRUE(view.action("mnuOpenDB")->isEnabled());
+
+  struct Case {
+    QWidget* widget;
+    QString text;
+    QRect place;
+    bool enabled;
+  } cases[] = {
+      {view.cmdGenerate, "&Generate table", px(6000, 120, 1335, 375), false},
+      {view.cmdExit, "E&xit", px(6000, 600, 1335, 405), true},
+      {view.cmdBrowse, "&Browse", px(4515, 405, 1215, 375), true},
+      {view.minilogo, "", px(5880, 1440, 1500, 1950), true},
+      {view.fraDb, "Database", px(75, 45, 5775, 3210), true},
+      {view.lblDBPath, "", px(120, 360, 4215, 375), true},
+      {view.fraSource, "Source", px(135, 795, 2415, 1005), true},
+      {view.optSourceTable, "Table", px(135, 300, 825, 210), true},
+      {view.optSourceQuery, "Query", px(1065, 300, 855, 195), true},
+      {view.cboTable, "", px(120, 555, 2175, 315), true},
+      {view.lblColumns, "Sort by:", px(2640, 840, 1695, 255), true},
+      {view.lstColumns, "", px(2640, 1080, 2175, 1230), true},
+      {view.optAsc, "Asc", px(4920, 1080, 735, 255), true},
+      {view.OptDesc, "Desc", px(4920, 1320, 735, 375), true},
+      {view.fraBorder, "Grid lines", px(135, 1845, 2415, 855), true},
+      {view.optGridYes, "Yes", px(135, 240, 1815, 255), true},
+      {view.optGridNo, "No", px(135, 480, 1455, 315), true},
+      {view.cmdColumns, "&Columns", px(2640, 2355, 2175, 375), false},
+      {view.CmdHeaderSettings, "&Table settings", px(240, 2760, 2175, 375), false},
+      {view.cmdColSettings, "Column &settings", px(2640, 2760, 2175, 375), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.widget->objectName().toStdString());
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(c.widget)) text = b->text();
+    if (auto* l = qobject_cast<QLabel*>(c.widget)) text = l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(c.widget)) text = g->title();
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(c.widget->geometry(), c.place);
+    EXPECT_EQ(c.widget->isEnabled(), c.enabled);
+  }
+  // Containers as in the layout: the options are grouped by their frames.
+  EXPECT_EQ(view.optSourceTable->parentWidget(), view.fraSource);
+  EXPECT_EQ(view.optGridNo->parentWidget(), view.fraBorder);
+  EXPECT_EQ(view.optAsc->parentWidget(), view.fraDb);
+  EXPECT_EQ(view.lstColumns->parentWidget(), view.fraDb);
+  EXPECT_TRUE(view.optSourceTable->isChecked());
+  EXPECT_TRUE(view.optAsc->isChecked());
+  EXPECT_TRUE(view.optGridYes->isChecked());
+  // The form's inside is the design size.
+  EXPECT_EQ(view.centralWidget()->size(), px(0, 0, 7410, 3330).size());
+}
+
+TEST_F(FrmMainTest, BrowseFillsTheSourceListAndClicksReachTheModel) {
+  MainWindow model;
+  frmMain view(model);
+  view.show();
+  const std::string db = corpus_copy("testV2000.mdb");
+  ui_.dialog_answers.push_back(db);
+  QTest::mouseClick(view.cmdBrowse, Qt::LeftButton);
+
+  EXPECT_EQ(view.lblDBPath->text().toStdString(), db);
+  ASSERT_EQ(view.cboTable->count(), model.cboTable.count());
+  ASSERT_GT(view.cboTable->count(), 0);
+  for (int i = 0; i < view.cboTable->count(); ++i) EXPECT_EQ(view.cboTable->itemText(i).toStdString(), model.cboTable.item(i));
+  EXPECT_EQ(view.cboTable->currentIndex(), -1);
+
+  // Choosing the first table by keyboard, as a person does.
+  view.cboTable->setFocus();
+  QTest::keyClick(view.cboTable, Qt::Key_Down);
+  ASSERT_EQ(model.cboTable.list_index(), 0);
+  EXPECT_EQ(definition::WorkDef_ReadKey(words::kSource, words::kName), model.cboTable.item(0));
+  ASSERT_EQ(view.lstColumns->count(), model.lstColumns.count());
+  EXPECT_TRUE(view.cmdGenerate->isEnabled());
+  EXPECT_TRUE(view.action("mnuGenerate")->isEnabled());
+  EXPECT_TRUE(view.cmdColumns->isEnabled());
+  EXPECT_FALSE(view.cmdColSettings->isEnabled());
+
+  // Clicking a column makes it the sort column.
+  QListWidgetItem* second = view.lstColumns->item(1);
+  QTest::mouseClick(view.lstColumns->viewport(), Qt::LeftButton, {}, view.lstColumns->visualItemRect(second).center());
+  EXPECT_EQ(model.lstColumns.list_index(), 1);
+  EXPECT_EQ(definition::WorkDef_ReadKey(words::kSource, words::kSortBy), model.lstColumns.item(1));
+  EXPECT_TRUE(view.cmdColSettings->isEnabled());
+
+  // The order option, and the switch to queries.
+  QTest::mouseClick(view.OptDesc, Qt::LeftButton);
+  EXPECT_TRUE(model.OptDesc.value());
+  EXPECT_FALSE(view.optAsc->isChecked());
+  EXPECT_EQ(definition::WorkDef_ReadKey(words::kSource, words::kOrder), "Desc");
+  QTest::mouseClick(view.optSourceQuery, Qt::LeftButton);
+  EXPECT_TRUE(model.optSourceQuery.value());
+  EXPECT_EQ(view.lstColumns->count(), 0);
+  EXPECT_FALSE(view.cmdGenerate->isEnabled());
+  EXPECT_TRUE(view.action("mnuGenerate")->isEnabled());
+
+  // Code that sets the model is mirrored too.
+  model.optSourceTable.set_value(true);
+  EXPECT_TRUE(view.optSourceTable->isChecked());
+  EXPECT_FALSE(view.optSourceQuery->isChecked());
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(FrmMainTest, TheCloseBoxRunsTheShutdownSteps) {
+  MainWindow model;
+  frmMain view(model);
+  view.show();
+  ui_.dialog_answers.push_back(corpus_copy("testV2000.mdb"));
+  view.action("mnuOpenDB")->trigger();
+  const std::string def = definition::working_definition_path();
+  ASSERT_TRUE(platform::file_exists(def));
+  view.close();
+  EXPECT_TRUE(model.unloaded());
+  EXPECT_FALSE(platform::file_exists(def));
+  platform::profile_cache_clear();
+  EXPECT_FALSE(app::settings_read(app::kPlacementSection, "frmMain", app::kPlacementBuffer).empty());
+}
+
+TEST_F(FrmMainTest, ExitButtonClosesTheWindow) {
+  MainWindow model;
+  frmMain view(model);
+  view.show();
+  QTest::mouseClick(view.cmdExit, Qt::LeftButton);
+  EXPECT_FALSE(view.isVisible());
+  EXPECT_TRUE(model.unloaded());
+}
+
+TEST_F(FrmMainTest, PlacementRoundTripThroughTheSettingsFile) {
+  const core::Geometry stored{3000, 1500, 0, 0};
+  {
+    MainWindow model;
+    frmMain view(model);
+    view.show();
+    view.placement().set_geometry(stored);
+    QCoreApplication::processEvents();
+    view.close();
+  }
+  platform::profile_cache_clear();
+  const std::string value = app::settings_read(app::kPlacementSection, "frmMain", app::kPlacementBuffer);
+  const app::Placement written = app::parse_placement(value);
+  EXPECT_EQ(written.geometry.left, 3000);
+  EXPECT_EQ(written.geometry.top, 1500);
+  EXPECT_EQ(written.state, app::kStateNormal);
+
+  MainWindow model;
+  frmMain view(model);
+  app::FonsterPlacering_Hamta(view.placement());
+  view.show();
+  EXPECT_EQ(view.placement().geometry().left, 3000);
+  EXPECT_EQ(view.placement().geometry().top, 1500);
+  EXPECT_EQ(value, app::placement_text({view.placement().geometry(), view.placement().window_state()}));
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(FrmMainTest, StoredStatesAndFarPlacesOnTheDesktop) {
+  std::filesystem::create_directories(tmp_.path() + "/config");
+  auto start_with = [&](const std::string& value) {
+    tmp_.write("config/Quorvane.INI", "[FormularPlacering]\nfrmMain=" + value + "\n");
+    platform::profile_cache_clear();
+  };
+  const core::Geometry design = MainWindow::kDesignPlacement;
+  {
+    start_with("500,600,7410,3330,2");
+    MainWindow model;
+    frmMain view(model);
+    view.placement().set_geometry(design);
+    app::FonsterPlacering_Hamta(view.placement());
+    EXPECT_TRUE(view.windowState() & Qt::WindowMaximized);
+  }
+  {
+    start_with("500,600,7410,3330,5");
+    MainWindow model;
+    frmMain view(model);
+    view.placement().set_geometry(design);
+    app::FonsterPlacering_Hamta(view.placement());
+    EXPECT_EQ(view.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(view.placement().geometry().left, design.left);
+    EXPECT_EQ(view.placement().geometry().top, design.top);
+  }
+  {
+    // 2200 pixels to the right: a second screen that is not attached here. No error; centred.
+    start_with("33000,1500,7410,3330,0");
+    MainWindow model;
+    frmMain view(model);
+    app::FonsterPlacering_Hamta(view.placement());
+    const std::vector<core::Geometry> screens = view.placement().screens();
+    ASSERT_FALSE(screens.empty());
+    const core::Geometry now = view.placement().geometry();
+    EXPECT_TRUE(app::lies_on_a_screen(now, screens));
+    EXPECT_EQ(now.left, app::centred_on_primary(now, screens).left);
+  }
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+}  // namespace
+}  // namespace quorvane::forms::qt
