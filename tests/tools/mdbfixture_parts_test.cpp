@@ -1,0 +1,302 @@
+// Parts of the fixture builder: the description parser's checks, value forms, stored text, usage
+// maps, query catalogue rows, and index keys compared with keys that Access itself wrote.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "description.h"
+#include "index_key.h"
+#include "index_pages.h"
+#include "jet_format.h"
+#include "page_file.h"
+#include "query_rows.h"
+#include "table_layout.h"
+#include "template_db.h"
+#include "text_encoding.h"
+#include "usage_map.h"
+#include "value_forms.h"
+
+namespace mf = quorvane::mdbfixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Hex(const mf::Bytes& b) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (auto c : b) {
+    out.push_back(kDigits[c >> 4]);
+    out.push_back(kDigits[c & 15]);
+  }
+  return out;
+}
+
+TEST(MdbfixtureDescription, RejectsWhatCannotBeWritten) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"column A Long\n", "line 1: 'column' outside a table or query"},
+      {"table T\n  column A Text(256)\n", "line 2: Text(n) needs 1 <= n <= 255"},
+      {"table T\n  column A Long\n  row 1 2\n", "line 3: row has 2 values for 1 columns"},
+      {"table T\n  column A Byte\n  row 256\n", "line 3: column A: not a whole number in range: '256'"},
+      {"table T\n  column A Text(3)\n  row \"abcd\"\n", "line 3: column A: longer than Text(3)"},
+      {"table T\n  column A YesNo\n  row Null\n", "line 3: column A: a Yes/No field cannot hold Null"},
+      {"table T\n  column A Currency\n  row 1.23456\n", "at most 4 decimals"},
+      {"table T\n  column A DateTime\n  row 2023-02-29\n", "not a date"},
+      {"table T\n  column A Long\ntable t\n  column B Long\n", "line 3: name used twice: t"},
+      {"table MSysObjects\n  column A Long\n", "name used twice: MSysObjects"},
+      {"table T\n  column A Long\n  column a Long\n", "column name used twice: a"},
+      {"table T\n  column A Long\n  generate rows=5 key=B\n", "key=B must name a Long column"},
+      {"table T\n", "table T has no columns"},
+      {"table T.x\n  column A Long\n", "may not contain"},
+      {"table T\n  column A Memo\n  row \"open\n", "unterminated quoted text"},
+      {"query Q\n  from T\n", "needs a from line and a column"},
+      {"query Q\n  from T\n  column A\n  join outer T U on x\n", "join kind must be inner, left or right"},
+  };
+  for (const Case& c : cases) {
+    try {
+      mf::ParseDescription(c.text);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const mf::DescriptionError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(MdbfixtureDescription, ReadsTablesRowsAndQueries) {
+  const mf::Description d = mf::ParseDescription(R"(
+# comment
+table [Order Details]
+  column "Unit Price" Currency
+  column Note Memo
+  row 1.5 "a\tb \u{E9} \"q\""
+  row Null "x"*3
+  generate rows=10 seed=9
+query Q
+  top 5 percent
+  parameter [Start Date] Date/Time
+  from [Order Details] as OD
+  column [OD].[Unit Price] as Price
+  join left OD X on [OD].[A] = [X].[B]
+  order [OD].[Unit Price] DESC
+)");
+  ASSERT_EQ(d.tables.size(), 1u);
+  const auto& t = d.tables[0];
+  EXPECT_EQ(t.name, "Order Details");
+  EXPECT_EQ(t.columns[0].name, "Unit Price");
+  EXPECT_EQ(t.rows[0][0].integer, 15000);
+  EXPECT_EQ(t.rows[0][1].text, "a\tb \xC3\xA9 \"q\"");
+  EXPECT_TRUE(t.rows[1][0].null);
+  EXPECT_EQ(t.rows[1][1].text, "xxx");
+  EXPECT_EQ(t.RowCount(), 12u);
+  const auto& q = d.queries.at(0);
+  EXPECT_EQ(q.top.value_or(""), "5");
+  EXPECT_TRUE(q.top_percent);
+  EXPECT_EQ(q.parameters.at(0).name, "Start Date");
+  EXPECT_EQ(q.parameters.at(0).type, mf::jet::ColumnType::DateTime);
+  EXPECT_EQ(q.tables.at(0).alias, "OD");
+  EXPECT_EQ(q.columns.at(0).expression, "[OD].[Unit Price]");
+  EXPECT_EQ(q.columns.at(0).alias, "Price");
+  EXPECT_EQ(q.joins.at(0).kind, mf::JoinKind::Left);
+  EXPECT_EQ(q.joins.at(0).expression, "[OD].[A] = [X].[B]");
+  EXPECT_TRUE(q.order_by.at(0).descending);
+  EXPECT_EQ(q.order_by.at(0).expression, "[OD].[Unit Price]");
+}
+
+TEST(MdbfixtureValueForms, DatesAsAccessStoresThem) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"1899-12-30", 0.0},       {"1899-12-31 06:00", 1.25},
+      {"1899-12-29 06:00", -1.25},  // negative day, time fraction still counts forwards
+      {"1900-01-01", 2.0},       {"2024-02-29 12:00:00", 45351.5},
+      {"1850-06-01", -18109.0},  {"9999-12-31T23:59:59", 2958465.0 + 86399.0 / 86400.0},
+  };
+  for (const Case& c : cases) {
+    const auto v = mf::ParseDate(c.text);
+    ASSERT_TRUE(v) << c.text;
+    EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+    std::string back = c.text;
+    if (back.size() == 10) back += " 00:00:00";
+    if (back.size() == 16) back += ":00";
+    back[10] = ' ';
+    EXPECT_EQ(mf::FormatDate(*v), back);
+  }
+  for (const char* bad : {"2023-02-29", "2024-13-01", "2024-01-01 24:00", "99-01-01", "2024-1-1"})
+    EXPECT_FALSE(mf::ParseDate(bad)) << bad;
+}
+
+TEST(MdbfixtureValueForms, CurrencyIsExact) {
+  EXPECT_EQ(mf::ParseCurrency("12.3456"), 123456);
+  EXPECT_EQ(mf::ParseCurrency("-0.0001"), -1);
+  EXPECT_EQ(mf::ParseCurrency("7"), 70000);
+  EXPECT_EQ(mf::ParseCurrency("922337203685477.5807"), INT64_MAX);
+  EXPECT_EQ(mf::ParseCurrency("-922337203685477.5808"), INT64_MIN);
+  EXPECT_FALSE(mf::ParseCurrency("922337203685477.5808"));
+  EXPECT_FALSE(mf::ParseCurrency("1.23456"));
+  EXPECT_FALSE(mf::ParseCurrency("1e3"));
+  EXPECT_EQ(mf::FormatCurrency(INT64_MIN), "-922337203685477.5808");
+  EXPECT_EQ(mf::FormatCurrency(5), "0.0005");
+}
+
+TEST(MdbfixtureStoredText, CompressesOnlyOneByteCharacters) {
+  struct Case {
+    const char* text;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"abc", "fffe616263"},
+      {"ab", "61006200"},  // two characters: compression would save nothing
+      {"\xC3\xA9t\xC3\xA9", "fffee974e9"},
+      {"\xC5\x81\xC3\xB3" "d", "4101f3006400"},
+      {"x\xF0\x9F\x98\x80", "78003dd800de"},  // U+1F600 as a surrogate pair
+  };
+  for (const Case& c : cases) {
+    mf::Bytes out;
+    mf::AppendStoredText(c.text, true, 255, out);
+    EXPECT_EQ(Hex(out), c.stored) << c.text;
+  }
+  mf::Bytes plain;
+  mf::AppendStoredText("abc", false, 255, plain);
+  EXPECT_EQ(Hex(plain), "610062006300");
+}
+
+class MdbfixtureUsageMap : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = (fs::temp_directory_path() / ("qv_umap_" + std::to_string(getpid()) + ".mdb")).string();
+  }
+  void TearDown() override { fs::remove(path_); }
+  std::string path_;
+};
+
+TEST_F(MdbfixtureUsageMap, InlineWithinAWindowOf512PagesElseReference) {
+  mf::PageFile file(path_, 1);  // page 0 is the database header in a real file
+  std::vector<mf::Bytes> written;
+  const std::vector<std::vector<std::uint32_t>> cases = {
+      {},
+      {19, 20, 21, 520},                       // fits the window from start page 16
+      {19, 20, 21, 530},                       // one window of 512 from page 16 is too short
+      {19, 600},
+      {5, 32735, 32736, 70000, 500000},        // several bitmap pages
+  };
+  for (const auto& pages : cases) {
+    const mf::UsageMapRow row = mf::BuildUsageMap(pages, file);
+    const bool inline_map = pages.empty() || pages.back() - pages.front() / 8 * 8 < 512;
+    EXPECT_EQ(row[0], inline_map ? 0 : 1);
+    if (inline_map && !pages.empty()) {
+      EXPECT_EQ(mf::Get32(&row[1]), pages.front() / 8 * 8);
+    }
+    // Read back, with bitmap pages taken from the file being written.
+    std::vector<std::uint8_t> bytes;
+    const auto reread = mf::ReadUsageMap(row.data(), row.size(), [&](std::uint32_t p) -> const std::uint8_t* {
+      std::ifstream in(path_, std::ios::binary);
+      bytes.assign(mf::jet::kPageSize, 0);
+      in.seekg(static_cast<std::streamoff>(p) * mf::jet::kPageSize);
+      in.read(reinterpret_cast<char*>(bytes.data()), mf::jet::kPageSize);
+      return bytes.data();
+    });
+    EXPECT_EQ(reread, pages);
+  }
+}
+
+TEST(MdbfixtureQueryRows, OneRowPerItemInAccessOrder) {
+  const mf::Description d = mf::ParseDescription(R"(
+query Q
+  distinct
+  parameter P Long
+  from A as X
+  from B
+  column [X].[c] as C
+  join right X B on [X].[id]=[B].[id]
+  where [X].[c]>P
+  group [X].[c]
+  having Count(*)>1
+  order [X].[c] desc
+)");
+  const auto rows = mf::QueryCatalogRows(d.queries.at(0));
+  std::vector<int> attributes;
+  for (const auto& r : rows) attributes.push_back(r.attribute);
+  EXPECT_EQ(attributes, (std::vector<int>{0, 1, 2, 3, 5, 5, 6, 7, 8, 9, 10, 11, 255}));
+  EXPECT_EQ(rows[2].name1, "P");
+  EXPECT_EQ(rows[2].flag, 4);                           // the parameter's type: Long
+  EXPECT_EQ(rows[3].flag, mf::select_flag::kDistinct);  // DISTINCT
+  EXPECT_EQ(rows[4].name2, "X");
+  EXPECT_FALSE(rows[5].name2);
+  EXPECT_EQ(rows[6].name1, "C");
+  EXPECT_EQ(rows[7].flag, 3);  // right join
+  EXPECT_EQ(rows[11].name1, "D");
+}
+
+// Keys written by Access into the catalogue indexes of a real database: ours must be identical.
+TEST(MdbfixtureIndexKeys, MatchTheKeysAccessWrote) {
+  std::ifstream in(std::string(QV_CORPUS) + "/queryTestV2000.mdb", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  mf::TemplateDb db(mf::Bytes(file.begin(), file.end()));
+  auto leaf_keys = [&](std::uint32_t tdef, std::size_t index) {
+    const mf::ParsedTableDef def = mf::ParseTableDef(db.TableDef(tdef));
+    const auto entries = mf::ReadLoneLeaf(db.page(def.real_indexes.at(index).root_page));
+    EXPECT_TRUE(entries);
+    EXPECT_TRUE(std::is_sorted(entries->begin(), entries->end())) << "Access's order differs from ours";
+    std::vector<std::string> keys;
+    for (const auto& e : *entries) keys.push_back(Hex(e.key));
+    return keys;
+  };
+  // MSysObjects index 0: (ParentId, Name).
+  const auto names = leaf_keys(mf::jet::kTdefPageMSysObjects, 0);
+  for (const char* name : {"Table1", "Table2", "Table3", "SelectQuery", "UpdateQuery", "MakeTableQuery",
+                           "MSysObjects", "MSysAccessObjects"}) {
+    const mf::Value parent = mf::Value::Integer(mf::jet::kTablesContainerId);
+    const mf::Value text = mf::Value::Text(name);
+    const auto key = mf::IndexKey({mf::jet::ColumnType::Long, mf::jet::ColumnType::Text}, {&parent, &text});
+    ASSERT_TRUE(key) << name;
+    EXPECT_NE(std::find(names.begin(), names.end(), Hex(*key)), names.end()) << name << " " << Hex(*key);
+  }
+  // MSysQueries (ObjectId, Attribute, Order): SelectQuery (0x80000008) has rows 0/1, 5/1..3, 255/1.
+  const auto queries = leaf_keys(4, 0);
+  const std::pair<int, std::uint32_t> rows[] = {{0, 1}, {5, 1}, {5, 3}, {255, 1}};
+  for (const auto& [attribute, order] : rows) {
+    const mf::Value id = mf::Value::Integer(static_cast<std::int32_t>(0x80000008u));
+    const mf::Value attr = mf::Value::Integer(attribute);
+    const char be[4] = {0, 0, 0, static_cast<char>(order)};
+    const mf::Value ord = mf::Value::Text(std::string(be, 4));
+    const auto key = mf::IndexKey({mf::jet::ColumnType::Long, mf::jet::ColumnType::Byte, mf::jet::ColumnType::Binary},
+                                  {&id, &attr, &ord});
+    ASSERT_TRUE(key);
+    EXPECT_NE(std::find(queries.begin(), queries.end(), Hex(*key)), queries.end()) << attribute << "/" << order;
+  }
+}
+
+TEST(MdbfixtureIndexKeys, TextKeysForOtherCharacters) {
+  struct Case {
+    const char* text;
+    const char* key;
+  };
+  const Case cases[] = {
+      {"abc", "4a4c4d0100"},
+      {"ABC  ", "4a4c4d0100"},             // letter case and trailing blanks do not count
+      {"\xC3\xA9" "a", "514a01" "0e" "00"},  // é: e plus an accent code
+      {"a\xC3\xA9", "4a5101" "020e" "00"},   // accent codes keep their place
+      {"a-b", "4a4c01" "010101" "800b0682" "00"},  // '-' left out, noted with its position
+  };
+  for (const Case& c : cases) {
+    mf::Bytes key;
+    ASSERT_TRUE(mf::AppendTextKey(c.text, key)) << c.text;
+    EXPECT_EQ(Hex(key), c.key) << c.text;
+  }
+  mf::Bytes key;
+  EXPECT_FALSE(mf::AppendTextKey("\xE6\xBC\xA2", key));  // beyond U+00FF: not known to this writer
+}
+
+}  // namespace
