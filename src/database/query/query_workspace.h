@@ -1,0 +1,86 @@
+// Where the saved queries of one database are evaluated: an in-memory SQLite connection with the
+// Access functions registered, the stored tables that queries read (each loaded from the file on
+// first use, tables of linked Access files included), one view per saved query in use, and the
+// translation of every query asked for (kept, failures too).
+//
+// A workspace is shared (std::shared_ptr) by the SavedQueries of a Database and by every record
+// set whose rows it still has to give, so it outlives a Database replaced by a newer open.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "database/collation.h"
+#include "database/query/query_catalogue.h"
+#include "database/query/translator.h"
+#include "database/table_reader.h"
+
+struct sqlite3;
+
+namespace quorvane::database::query {
+
+class QueryWorkspace : public SourceProvider {
+ public:
+  explicit QueryWorkspace(std::shared_ptr<const TableReader> tables);
+  ~QueryWorkspace() override;
+  QueryWorkspace(const QueryWorkspace&) = delete;
+  QueryWorkspace& operator=(const QueryWorkspace&) = delete;
+
+  QueryCatalogue& catalogue() { return catalogue_; }
+
+  // The output fields of a saved query. Fails as the query fails, except that a query asking
+  // for parameters still gives its fields (as Access does).
+  std::vector<FieldDef> fields(const std::string& query);
+  // Throws what opening the query's records fails with: the query's own failure, 3219 for
+  // action and data-definition queries, 3146 for pass-through queries, 3061 for parameters.
+  void check_openable(const std::string& query);
+  // Runs the query and hands each record, one Value per field, to `sink`.
+  void run(const std::string& query, const RowCallback& sink);
+  // The query's translation (after check_openable's failures are ruled out); for tests.
+  const Translation& translation(const std::string& query);
+
+  // SourceProvider
+  std::shared_ptr<const SourceSchema> source(const std::string& name) override;
+  std::vector<Value> column_values(const std::string& sql,
+                                   const std::vector<std::shared_ptr<const SourceSchema>>& sources) override;
+
+ private:
+  struct Compiled {
+    std::shared_ptr<SourceSchema> schema;
+    Translation translation;
+    std::optional<core::ErrorRecord> failure;
+    bool view_made = false;
+  };
+  struct Loaded {
+    std::shared_ptr<SourceSchema> schema;
+    std::shared_ptr<const TableReader> reader;  // the file the rows come from
+    std::string table;                          // the table's name in that file
+    bool loaded = false;
+  };
+
+  Compiled& compile(const QueryDef& def);
+  void make_ready(const std::vector<std::shared_ptr<const SourceSchema>>& sources);
+  void load(Loaded& t);
+  std::shared_ptr<const TableReader> linked_file(const CatalogueEntry& entry);
+  void exec(const std::string& sql);
+  [[noreturn]] void fail_sqlite(const std::string& what);
+
+  std::shared_ptr<const TableReader> tables_;
+  QueryCatalogue catalogue_;
+  TextCollator collator_;
+  sqlite3* db_ = nullptr;
+  std::map<std::string, Loaded> loaded_;      // by folded table name
+  std::map<std::string, Compiled> compiled_;  // by folded query name
+  std::map<std::string, std::string> view_of_schema_;  // sql_name -> folded query name
+  std::map<std::string, std::shared_ptr<const TableReader>> linked_files_;
+  std::set<std::string> compiling_;
+  int next_table_ = 0;
+  int next_view_ = 0;
+};
+
+}  // namespace quorvane::database::query
