@@ -210,6 +210,12 @@ TEST_F(MdbfixtureUsageMap, InlineWithinAWindowOf512PagesElseReference) {
   }
 }
 
+TEST_F(MdbfixtureUsageMap, PagesStopAtTheTwoGigabyteLimit) {
+  mf::PageFile file(path_, mf::jet::kMaxPages - 1);
+  EXPECT_EQ(file.Allocate(), mf::jet::kMaxPages - 1);
+  EXPECT_THROW(file.Allocate(), std::runtime_error);
+}
+
 TEST(MdbfixtureQueryRows, OneRowPerItemInAccessOrder) {
   const mf::Description d = mf::ParseDescription(R"(
 query Q
