@@ -23,7 +23,7 @@ namespace {
 // The most the progress bar is given; larger record counts are scaled down to it.
 constexpr long long kProgressLimit = 32767;
 
-// Everything of one column's data cells but the value, made once per run.
+// Everything of one column's data cells but the value, made once per run in page form.
 struct DataCell {
   std::string before_value;
   std::string after_value;
@@ -47,6 +47,8 @@ DataCell data_cell(const definition::ColSettings& settings) {
   if (italic) cell.after_value += Html_EndTag("I");
   if (bold) cell.after_value += Html_EndTag("B");
   cell.after_value += Html_EndTag("TD");
+  cell.before_value = page_form(cell.before_value);
+  cell.after_value = page_form(cell.after_value);
   return cell;
 }
 
@@ -107,20 +109,22 @@ void Write_Columns(const std::string& path, const RecordSource& open_records,
       }
     }
 
-    const std::string row_start = row_start_line();
-    const std::string row_end = row_end_line();
+    const std::string row_start = page_form(row_start_line());
+    const std::string row_end = page_form(row_end_line());
     ValueText text;
     while (!records->eof()) {
-      writer.write_line(row_start);
+      writer.write_prepared(row_start);
+      writer.end_line();
       for (const DataCell& cell : cells) {
         if (cell.field < 0) throw core::Failure(core::err::ItemNotFound, {}, core::kSourceDatabase);
         const std::string_view value = text.of(records->value(cell.field));
-        writer.write(cell.before_value);
+        writer.write_prepared(cell.before_value);
         writer.write_escaped(value);
-        writer.write(cell.after_value);
+        writer.write_prepared(cell.after_value);
         writer.end_line();
       }
-      writer.write_line(row_end);
+      writer.write_prepared(row_end);
+      writer.end_line();
       records->move_next();
       progress.row_written();
     }

@@ -6,7 +6,7 @@ namespace quorvane::generate {
 
 namespace {
 
-constexpr std::size_t kMaxCachedDates = 1 << 16;
+constexpr std::size_t kCachedDates = 1 << 14;
 constexpr int kSecondsPerDay = 24 * 60 * 60;
 
 }  // namespace
@@ -32,12 +32,13 @@ QString DateTimeText::time_format(const QLocale& locale) {
 
 void DateTimeText::append_date(std::string& out, QDate date) {
   const qint64 day = date.toJulianDay();
-  auto found = dates_.find(day);
-  if (found == dates_.end()) {
-    if (dates_.size() >= kMaxCachedDates) dates_.clear();
-    found = dates_.emplace(day, locale_.toString(date, date_format_).toStdString()).first;
+  if (dates_.empty()) dates_.resize(kCachedDates);
+  CachedDate& cached = dates_[static_cast<std::size_t>(day) % kCachedDates];
+  if (cached.day != day) {
+    cached.day = day;
+    cached.text = locale_.toString(date, date_format_).toStdString();
   }
-  out += found->second;
+  out += cached.text;
 }
 
 void DateTimeText::append_time(std::string& out, int seconds_of_day) {

@@ -1,7 +1,7 @@
 // Dates and times as the user's regional settings write them: the locale's short date form and
 // its time form (hours, minutes, seconds; the time zone left out). The texts come from QLocale and
-// are kept per day and per second of the day, so a long column of dates costs one QLocale call
-// per distinct day rather than one per cell.
+// are kept per day and per second of the day, so a long column of dates costs about one QLocale
+// call per distinct day rather than one per cell.
 #pragma once
 
 #include <QDate>
@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvane::generate {
@@ -32,7 +31,11 @@ class DateTimeText {
   QLocale locale_;
   QString date_format_;
   QString time_format_;
-  std::unordered_map<qint64, std::string> dates_;  // by Julian day
+  struct CachedDate {
+    qint64 day = -1;  // Julian day; -1: empty
+    std::string text;
+  };
+  std::vector<CachedDate> dates_;  // by Julian day modulo its size: 44 years without a clash
   std::vector<std::string> times_;                 // by second of the day; empty: not made yet
 };
 

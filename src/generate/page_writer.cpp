@@ -18,6 +18,12 @@ constexpr std::size_t kFlushSize = 256 * 1024;
 
 }  // namespace
 
+std::string page_form(std::string_view text) {
+  std::string out;
+  append_ascii(out, text);
+  return out;
+}
+
 PageWriter::PageWriter(std::string path) : path_(std::move(path)) {}
 
 PageWriter::~PageWriter() { finish(); }
@@ -28,6 +34,10 @@ void PageWriter::write(std::string_view text) {
 
 void PageWriter::write_escaped(std::string_view text) {
   if (!failed_) append_escaped(buffer_, text);
+}
+
+void PageWriter::write_prepared(std::string_view page_text) {
+  if (!failed_) buffer_ += page_text;
 }
 
 void PageWriter::end_line() {

@@ -14,6 +14,10 @@ namespace quorvane::generate {
 // The reporting name of every failure to write the page.
 inline constexpr const char* kFileWriteLineProcedure = "File_WriteLine";
 
+// `text` in page form: characters outside ASCII as character references. For text written many
+// times, made once and handed to write_prepared().
+std::string page_form(std::string_view text);
+
 class PageWriter {
  public:
   explicit PageWriter(std::string path);
@@ -28,6 +32,8 @@ class PageWriter {
   void write(std::string_view text);
   // Appends a value from the database: as write(), and "&", "<", ">", '"' escaped.
   void write_escaped(std::string_view text);
+  // Appends text already in page form (see page_form()), as it is.
+  void write_prepared(std::string_view page_text);
   // Ends the current line with carriage return and line feed.
   void end_line();
   // write(text), then end_line().

@@ -88,15 +88,19 @@ void ValueText::append_real(std::string& out, double value, int significant_digi
                                              std::chars_format::general, significant_digits)
                              : std::to_chars(digits, digits + sizeof digits, value,
                                              std::chars_format::general, significant_digits);
-  for (const char* p = digits; p < result.ptr; ++p) {
-    if (*p == '.') {
-      append_decimal_point(out);
-    } else if (*p == 'e') {
-      out += 'E';
-    } else {
-      out += *p;
-    }
+  char* const end = result.ptr;
+  char* point = end;
+  for (char* p = digits; p < end; ++p) {
+    if (*p == 'e') *p = 'E';
+    if (*p == '.') point = p;
   }
+  if (point == end || decimal_point_ == ".") {
+    out.append(digits, end);
+    return;
+  }
+  out.append(digits, point);
+  append_decimal_point(out);
+  out.append(point + 1, end);
 }
 
 void ValueText::append_currency(std::string& out, std::int64_t ten_thousandths) {
