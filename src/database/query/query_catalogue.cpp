@@ -1,5 +1,7 @@
 #include "database/query/query_catalogue.h"
 
+#include <algorithm>
+
 #include "database/names.h"
 
 namespace quorvane::database::query {
@@ -52,7 +54,7 @@ void QueryCatalogue::read_rows() {
     return;
   }
   const auto columns = tables_->columns("MSysQueries");
-  int object_id = -1, attr = -1, expression = -1, flag = -1, name1 = -1, name2 = -1;
+  int object_id = -1, attr = -1, expression = -1, flag = -1, name1 = -1, name2 = -1, order = -1;
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const std::string& n = columns[i].name;
     const int k = static_cast<int>(i);
@@ -62,11 +64,14 @@ void QueryCatalogue::read_rows() {
     if (same_name(n, "Flag")) flag = k;
     if (same_name(n, "Name1")) name1 = k;
     if (same_name(n, "Name2")) name2 = k;
+    if (same_name(n, "Order")) order = k;
   }
   if (object_id < 0 || attr < 0) {
     rows_read_ = true;
     return;
   }
+  // Rows of one attribute follow their Order (a big-endian number) where the file gives one.
+  std::map<std::int32_t, std::vector<std::string>> orders;
   tables_->read("MSysQueries", [&](std::vector<Value>& row) {
     const auto id = int_value(row[static_cast<std::size_t>(object_id)]);
     const auto a = int_value(row[static_cast<std::size_t>(attr)]);
@@ -78,7 +83,23 @@ void QueryCatalogue::read_rows() {
     if (name1 >= 0) r.name1 = text_value(row[static_cast<std::size_t>(name1)]);
     if (name2 >= 0) r.name2 = text_value(row[static_cast<std::size_t>(name2)]);
     rows_[*id].push_back(std::move(r));
+    const Value* o = order >= 0 ? &row[static_cast<std::size_t>(order)] : nullptr;
+    orders[*id].push_back(o && o->type == ValueType::Binary ? o->text : std::string());
   });
+  for (auto& [id, rows] : rows_) {
+    const auto& keys = orders[id];
+    std::vector<std::size_t> index(rows.size());
+    for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
+    std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+      if (rows[a].attribute != rows[b].attribute) return rows[a].attribute < rows[b].attribute;
+      if (keys[a].size() != keys[b].size()) return keys[a].size() < keys[b].size();
+      return keys[a] < keys[b];
+    });
+    std::vector<CatalogueRow> sorted;
+    sorted.reserve(rows.size());
+    for (std::size_t i : index) sorted.push_back(std::move(rows[i]));
+    rows = std::move(sorted);
+  }
   rows_read_ = true;
 }
 

@@ -11,6 +11,7 @@
 #include "database/mdb_reader.h"
 #include "database/names.h"
 #include "database/query/access_types.h"
+#include "database/query/parser.h"
 #include "database/query/sqlite_functions.h"
 #include "database/query/value_text.h"
 
@@ -121,14 +122,14 @@ Value column_value(sqlite3_stmt* st, int i, ValueType type) {
   return dynamic_value(st, i);
 }
 
-class Statement {
+class Prepared {
  public:
-  Statement(sqlite3* db, const std::string& sql) : db_(db) {
+  Prepared(sqlite3* db, const std::string& sql) : db_(db) {
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr) != SQLITE_OK) st_ = nullptr;
   }
-  ~Statement() { sqlite3_finalize(st_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+  ~Prepared() { sqlite3_finalize(st_); }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
   sqlite3_stmt* get() const { return st_; }
   explicit operator bool() const { return st_ != nullptr; }
 
@@ -319,7 +320,7 @@ void QueryWorkspace::load(Loaded& t) {
   exec(create + ")");
   exec("BEGIN");
   try {
-    Statement st(db_, insert + ")");
+    Prepared st(db_, insert + ")");
     if (!st) fail_sqlite(sqlite3_errmsg(db_));
     t.reader->read(t.table, [&](std::vector<Value>& row) {
       const std::size_t n = std::min(row.size(), s.fields.size());
@@ -358,7 +359,7 @@ void QueryWorkspace::make_ready(const std::vector<std::shared_ptr<const SourceSc
 std::vector<Value> QueryWorkspace::column_values(const std::string& sql,
                                                  const std::vector<std::shared_ptr<const SourceSchema>>& sources) {
   make_ready(sources);
-  Statement st(db_, sql);
+  Prepared st(db_, sql);
   if (!st) fail_sqlite(sqlite3_errmsg(db_));
   std::vector<Value> out;
   int rc;
@@ -369,10 +370,30 @@ std::vector<Value> QueryWorkspace::column_values(const std::string& sql,
 
 void QueryWorkspace::run(const std::string& query, const RowCallback& sink) {
   check_openable(query);
-  Compiled& c = compile(*catalogue_.definition(query));
-  make_ready(c.translation.sources);
-  const Translation& t = c.translation;
-  Statement st(db_, t.sql);
+  execute(compile(*catalogue_.definition(query)).translation, sink);
+}
+
+Translation QueryWorkspace::translate_statement(const std::string& access_sql) {
+  Statement parsed;
+  try {
+    parsed = parse_statement(access_sql);
+  } catch (const SyntaxError&) {
+    fail(core::err::SyntaxError, access_sql);
+  }
+  std::vector<QueryParameter> declared;
+  for (const auto& p : parsed.parameters) declared.push_back({p.name, 0});
+  return translate(*parsed.query, declared, *this);
+}
+
+void QueryWorkspace::run_statement(const std::string& access_sql, const RowCallback& sink) {
+  const Translation t = translate_statement(access_sql);
+  if (!t.parameters.empty()) fail(core::err::TooFewParameters, std::to_string(t.parameters.size()));
+  execute(t, sink);
+}
+
+void QueryWorkspace::execute(const Translation& t, const RowCallback& sink) {
+  make_ready(t.sources);
+  Prepared st(db_, t.sql);
   if (!st) fail_sqlite(sqlite3_errmsg(db_));
   std::vector<Value> row(t.fields.size());
   int rc;

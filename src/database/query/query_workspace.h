@@ -44,6 +44,12 @@ class QueryWorkspace : public SourceProvider {
   // The query's translation (after check_openable's failures are ruled out); for tests.
   const Translation& translation(const std::string& query);
 
+  // An Access SQL statement (SELECT, UNION, TRANSFORM ... PIVOT) evaluated over this database's
+  // tables and saved queries as a saved query would be: its translation, then its records.
+  // Failures as for saved queries (3075 for text that is not Access SQL).
+  Translation translate_statement(const std::string& access_sql);
+  void run_statement(const std::string& access_sql, const RowCallback& sink);
+
   // SourceProvider
   std::shared_ptr<const SourceSchema> source(const std::string& name) override;
   std::vector<Value> column_values(const std::string& sql,
@@ -64,6 +70,7 @@ class QueryWorkspace : public SourceProvider {
   };
 
   Compiled& compile(const QueryDef& def);
+  void execute(const Translation& t, const RowCallback& sink);
   void make_ready(const std::vector<std::shared_ptr<const SourceSchema>>& sources);
   void load(Loaded& t);
   std::shared_ptr<const TableReader> linked_file(const CatalogueEntry& entry);
