@@ -17,6 +17,14 @@ void ListModel::add_item(std::string text) {
   changed();
 }
 
+void ListModel::insert_item(int index, std::string text) {
+  if (index < 0 || index > count()) throw Failure(err::InvalidProcedureCall);
+  items_.insert(items_.begin() + index, std::move(text));
+  selected_.insert(selected_.begin() + index, false);
+  if (list_index_ >= index) ++list_index_;
+  changed();
+}
+
 void ListModel::remove_item(int index) {
   if (index < 0 || index >= count()) throw Failure(err::InvalidProcedureCall);
   items_.erase(items_.begin() + index);

@@ -14,6 +14,8 @@ class ListModel {
 
   void clear();
   void add_item(std::string text);
+  // Inserts an unselected item before position `index` (count() appends).
+  void insert_item(int index, std::string text);
   void remove_item(int index);
   int count() const { return static_cast<int>(items_.size()); }
   const std::string& item(int index) const { return items_.at(static_cast<std::size_t>(index)); }

@@ -1,0 +1,67 @@
+#include "forms/qt/dialogs/frm_settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "forms/dialogs/table_settings_dialog.h"
+#include "forms/qt/twips.h"
+
+namespace quorvane::forms::qt {
+
+frmSettings::frmSettings(TableSettingsDialog& model, QWidget* parent)
+    : DialogWindow(model, model.cmdCancel, 5370, 2895, DialogBinder::Failures::Report, parent), model_(model) {
+  QPalette grey = palette();
+  grey.setColor(QPalette::Window, QColor(192, 192, 192));
+  setPalette(grey);
+  setAutoFillBackground(true);
+
+  DialogBinder& b = binder_;
+  lblTableHeader = b.label(model.lblTableHeader, this, "lblTableHeader");
+  place(lblTableHeader, 120, 120, 1575, 255);
+  txtTableHeader = b.text_box(model.txtTableHeader, this, "txtTableHeader");
+  place(txtTableHeader, 120, 360, 3735, 375);
+
+  fraShow = b.frame(model.fraShow, this, "fraShow");
+  place(fraShow, 120, 840, 1335, 735);
+  for (int i = 0; i < 2; ++i) {
+    optShow[i] = b.option(model.optShow, i, fraShow, "optShow");
+    place(optShow[i], 120, 240 + 240 * i, 975, 195);
+  }
+
+  fraAlignment = b.frame(model.fraAlignment, this, "fraAlignment");
+  place(fraAlignment, 120, 1680, 1335, 1095);
+  for (int i = 0; i < 3; ++i) {
+    optAlignment[i] = b.option(model.optAlignment, i, fraAlignment, "optAlignment");
+    place(optAlignment[i], 120, 240 + 240 * i, 975, 195);
+  }
+
+  fraAttributes = b.frame(model.fraAttributes, this, "fraAttributes");
+  place(fraAttributes, 1560, 840, 2295, 1935);
+  lblSize = b.label(model.lblSize, fraAttributes, "lblSize");
+  place(lblSize, 120, 360, 1095, 255);
+  cboSize = b.combo(model.cboSize, fraAttributes, "cboSize", "cboSize_Click");
+  place(cboSize, 120, 600, 855, 315);
+  chkBold = b.check_box(model.chkBold, fraAttributes, "chkBold");
+  place(chkBold, 120, 1140, 1335, 195);
+  chkItalic = b.check_box(model.chkItalic, fraAttributes, "chkItalic");
+  place(chkItalic, 120, 1380, 975, 195);
+  chkUnderlined = b.check_box(model.chkUnderlined, fraAttributes, "chkUnderlined");
+  place(chkUnderlined, 120, 1620, 1095, 195);
+
+  cmdOK = b.button(model.cmdOK, this, "cmdOK");
+  cmdOK->setDefault(true);
+  place(cmdOK, 3960, 120, 1335, 375);
+  cmdCancel = b.button(model.cmdCancel, this, "cmdCancel");
+  place(cmdCancel, 3960, 600, 1335, 375);
+}
+
+void frmSettings::activated() {
+  binder_.run("Form_Activate", [this] { model_.Form_Activate(); });
+}
+
+}  // namespace quorvane::forms::qt
