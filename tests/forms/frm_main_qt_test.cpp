@@ -3,6 +3,9 @@
 #include "forms/qt/frm_main.h"
 
 #include <QAction>
+#include <QImage>
+#include <QPixmap>
+#include <set>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +18,7 @@
 
 #include "app/application_settings.h"
 #include "app/window_placement.h"
+#include "core/form_routines.h"
 #include "definition/definition_words.h"
 #include "forms/main_window.h"
 #include "forms/qt/twips.h"
@@ -249,6 +253,28 @@ TEST_F(FrmMainTest, StoredStatesAndFarPlacesOnTheDesktop) {
     EXPECT_EQ(now.left, app::centred_on_primary(now, screens).left);
   }
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(FrmMainTest, RendersWithADatabaseOpen) {
+  MainWindow model;
+  frmMain view(model);
+  view.show();
+  ui_.dialog_answers.push_back(corpus_copy("testV2000.mdb"));
+  view.cmdBrowse->click();
+  core::select_list_item(model.cboTable, "Table1");
+  model.lstColumns.set_list_index(0);
+  QCoreApplication::processEvents();
+
+  const QImage shot = view.grab().toImage();
+  EXPECT_EQ(shot.size(), view.size() * view.devicePixelRatio());
+  // Drawn, not blank: the logo alone brings many colours.
+  std::set<QRgb> colours;
+  for (int y = 0; y < shot.height(); y += 2) {
+    for (int x = 0; x < shot.width(); x += 2) colours.insert(shot.pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 20u);
+  // QV_SCREENSHOT=/tmp/frmMain.png keeps the picture (run under Xvfb for the real platform).
+  if (const char* keep = std::getenv("QV_SCREENSHOT")) EXPECT_TRUE(shot.save(keep));
 }
 
 }  // namespace

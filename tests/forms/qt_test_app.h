@@ -11,8 +11,9 @@ inline QApplication& qt_application() {
   static char name[] = "quorvane-test";
   static char* argv[] = {name, nullptr};
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static QApplication application(argc, argv);
-  return application;
+  // Never destroyed: Qt's own globals may already be gone when statics are torn down at exit.
+  static QApplication* application = new QApplication(argc, argv);
+  return *application;
 }
 
 }  // namespace quorvane::testing

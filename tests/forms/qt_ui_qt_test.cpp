@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
 #include <functional>
 
 #include "forms/about_box.h"
@@ -58,6 +59,8 @@ TEST_F(QtUiTest, TheSplashIsCentredAndClosesByItself) {
     credits = about->Label2->text();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     centre_offset = about->frameGeometry().center() - screen.center();
+    // QV_ABOUT_SCREENSHOT=/tmp/frmAbout.png keeps a picture of the box.
+    if (const char* keep = std::getenv("QV_ABOUT_SCREENSHOT")) about->grab().save(keep);
   });
   EXPECT_TRUE(ui.show_modal(box));  // returns only once the form has closed itself
   ASSERT_TRUE(was_about);
@@ -112,7 +115,7 @@ TEST_F(QtUiTest, FileDialogReturnsTheChosenPathOrNothing) {
     filter = dialog->selectedNameFilter();
     native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
     dialog->selectFile(QString::fromStdString(db));
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
   });
   const auto chosen = ui.file_dialog(request);
   ASSERT_TRUE(chosen);
@@ -141,7 +144,7 @@ TEST_F(QtUiTest, SaveDialogAcceptsAnExistingFileWithoutAsking) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
     if (!dialog) return;
     dialog->selectFile(QString::fromStdString(page));
-    dialog->accept();
+    static_cast<QDialog*>(dialog)->accept();
     QTimer::singleShot(50, [&] {
       if (QApplication::activeModalWidget()) {
         asked = true;
