@@ -3,12 +3,12 @@
 # Name) against mdb-export of the same table, both writing a file in the same folder, with
 # hyperfine; then the peak memory of each and the size of both files.
 #   bench/generate_page.sh [<build dir> [<rows>]]      (defaults: build, 1000000)
-# MDBFIXTURE names the fixture builder when it is not <build dir>/tools/mdbfixture.
+# MDBFIXTURE names the fixture builder when it is not <build dir>/tools/mdbfixture/mdbfixture.
 set -eu
 build=${1:-build}
 rows=${2:-1000000}
 here=$(cd "$(dirname "$0")" && pwd)
-fixture=${MDBFIXTURE:-$build/tools/mdbfixture}
+fixture=${MDBFIXTURE:-$build/tools/mdbfixture/mdbfixture}
 data=$build/bench-data
 mkdir -p "$data"
 db=$data/page_bench_$rows.mdb

@@ -13,8 +13,29 @@ constexpr int kSecondsPerDay = 24 * 60 * 60;
 
 DateTimeText::DateTimeText(const QLocale& locale)
     : locale_(locale),
-      date_format_(locale.dateFormat(QLocale::ShortFormat)),
+      date_format_(date_format(locale)),
       time_format_(time_format(locale)) {}
+
+QString DateTimeText::date_format(const QLocale& locale) {
+  // A run of exactly two unquoted 'y' is the two-digit year; it becomes "yyyy".
+  const QString short_format = locale.dateFormat(QLocale::ShortFormat);
+  QString format;
+  bool quoted = false;
+  for (qsizetype i = 0; i < short_format.size();) {
+    const QChar c = short_format[i];
+    if (c == u'\'') quoted = !quoted;
+    if (quoted || c != u'y') {
+      format += c;
+      ++i;
+      continue;
+    }
+    qsizetype run = 0;
+    while (i + run < short_format.size() && short_format[i + run] == u'y') ++run;
+    format += run == 2 ? QStringLiteral("yyyy") : short_format.mid(i, run);
+    i += run;
+  }
+  return format;
+}
 
 QString DateTimeText::time_format(const QLocale& locale) {
   // Drop the unquoted time-zone letters, then the brackets and blanks they leave behind.

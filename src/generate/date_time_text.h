@@ -1,5 +1,6 @@
-// Dates and times as the user's regional settings write them: the locale's short date form and
-// its time form (hours, minutes, seconds; the time zone left out). The texts come from QLocale and
+// Dates and times as the user's regional settings write them: the locale's short date form (with
+// the full year where the form has two digits, so that 1900 and 2000 stay apart) and its time
+// form (hours, minutes, seconds; the time zone left out). The texts come from QLocale and
 // are kept per day and per second of the day, so a long column of dates costs about one QLocale
 // call per distinct day rather than one per cell.
 #pragma once
@@ -24,6 +25,8 @@ class DateTimeText {
   // Appends the time of day given in seconds since midnight (0 to 86399).
   void append_time(std::string& out, int seconds_of_day);
 
+  // The locale's short date form with four-digit years, e.g. "M/d/yyyy" for en_US.
+  static QString date_format(const QLocale& locale);
   // The locale's long time form without its time-zone part, e.g. "h:mm:ss AP" for en_US.
   static QString time_format(const QLocale& locale);
 

@@ -74,7 +74,7 @@ const std::vector<std::string> kExamplePage = {
 constexpr std::size_t kCreatedLine = 23;
 
 // The creation time in the regional short date and time of the tests' locale, en_US.
-const std::regex kCreated(R"(Table created: \d{1,2}/\d{1,2}/\d{2} \d{1,2}:\d{2}:\d{2} (AM|PM))");
+const std::regex kCreated(R"(Table created: \d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{2}:\d{2} (AM|PM))");
 
 void expect_example_page(const std::vector<std::string>& lines, std::vector<std::string> expected) {
   ASSERT_EQ(lines.size(), expected.size());

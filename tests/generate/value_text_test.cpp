@@ -48,13 +48,13 @@ TEST(ValueText, EveryTypeByTheRegionalSettings) {
       {Value::from_text(ValueType::Decimal, "123.4500"), "123.45", "123,45"},
       {Value::from_text(ValueType::Decimal, "-7.000"), "-7", "-7"},
       {Value::from_text(ValueType::Decimal, "42"), "42", "42"},
-      {Value::from_real(ValueType::DateTime, access_date(2024, 3, 4)), "3/4/24", "04.03.24"},
-      {Value::from_real(ValueType::DateTime, access_date(2024, 3, 4, 14, 5, 9)), "3/4/24 2:05:09 PM",
-       "04.03.24 14:05:09"},
+      {Value::from_real(ValueType::DateTime, access_date(2024, 3, 4)), "3/4/2024", "04.03.2024"},
+      {Value::from_real(ValueType::DateTime, access_date(2024, 3, 4, 14, 5, 9)), "3/4/2024 2:05:09 PM",
+       "04.03.2024 14:05:09"},
       {Value::from_real(ValueType::DateTime, access_date(1899, 12, 30, 10, 30)), "10:30:00 AM", "10:30:00"},
-      {Value::from_real(ValueType::DateTime, access_date(1899, 12, 30)), "12/30/99", "30.12.99"},
-      {Value::from_real(ValueType::DateTime, -1.25), "12/29/99 6:00:00 AM", "29.12.99 06:00:00"},
-      {Value::from_real(ValueType::DateTime, access_date(2000, 1, 1) + 0.9999999), "1/2/00", "02.01.00"},
+      {Value::from_real(ValueType::DateTime, access_date(1899, 12, 30)), "12/30/1899", "30.12.1899"},
+      {Value::from_real(ValueType::DateTime, -1.25), "12/29/1899 6:00:00 AM", "29.12.1899 06:00:00"},
+      {Value::from_real(ValueType::DateTime, access_date(2000, 1, 1) + 0.9999999), "1/2/2000", "02.01.2000"},
       {Value::from_text(ValueType::Text, "Smith & <Sons>"), "Smith & <Sons>", "Smith & <Sons>"},
       {Value::from_text(ValueType::Memo, "two\r\nlines"), "two\r\nlines", "two\r\nlines"},
       {Value::from_text(ValueType::Guid, "{00000000-0000-0000-0000-000000000001}"),
@@ -72,6 +72,20 @@ TEST(ValueText, EveryTypeByTheRegionalSettings) {
   }
 }
 
+TEST(DateTimeText, TheDateFormShowsTheWholeYear) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"en_US", "M/d/yyyy"}, {"de_DE", "dd.MM.yyyy"}, {"sv_SE", "yyyy-MM-dd"},
+      {"en_GB", "dd/MM/yyyy"}, {"ko_KR", "yyyy. M. d."}, {"C", "d MMM yyyy"},
+  };
+  for (const auto& [name, format] : cases) {
+    EXPECT_EQ(DateTimeText::date_format(QLocale(name)).toStdString(), format) << name;
+  }
+  ValueText en(QLocale("en_US"));
+  EXPECT_EQ(en.of(database::Value::from_real(ValueType::DateTime, access_date(1900, 1, 1))), "1/1/1900");
+  EXPECT_EQ(en.of(database::Value::from_real(ValueType::DateTime, access_date(2000, 1, 1))), "1/1/2000");
+  EXPECT_EQ(en.of(database::Value::from_real(ValueType::DateTime, access_date(100, 1, 1))), "1/1/0100");
+}
+
 TEST(DateTimeText, TheTimeFormLeavesTheTimeZoneOut) {
   const std::pair<const char*, const char*> cases[] = {
       {"en_US", "h:mm:ss AP"}, {"de_DE", "HH:mm:ss"}, {"zh_CN", "HH:mm:ss"},
@@ -86,7 +100,7 @@ TEST(ValueText, CreationTimeIsTheShortDateAndTheTime) {
   ValueText en(QLocale("en_US"));
   std::string text;
   en.append_date_time(text, QDateTime(QDate(2025, 11, 7), QTime(0, 0, 0)));
-  EXPECT_EQ(text, "11/7/25 12:00:00 AM");
+  EXPECT_EQ(text, "11/7/2025 12:00:00 AM");
   ValueText sv(QLocale("sv_SE"));
   text.clear();
   sv.append_date_time(text, QDateTime(QDate(2025, 11, 7), QTime(23, 59, 58)));
