@@ -276,7 +276,7 @@ struct RowSorter::State {
   std::vector<std::unique_ptr<char[]>> blocks;
   char* current = nullptr;  // the block being filled
   std::size_t block_used = 0;
-  std::size_t memory = 0;
+  std::size_t memory = 0;  // bytes of records held (blocks add at most one block more)
   std::vector<Entry> entries;
   std::uint64_t sequence = 0;
   long long count = 0;
@@ -288,15 +288,14 @@ struct RowSorter::State {
   std::string row;
 
   char* allocate(std::size_t n) {
+    memory += n;
     if (n > kBlockSize / 4) {
       blocks.emplace_back(new char[n]);
-      memory += n;
       return blocks.back().get();
     }
     if (current == nullptr || block_used + n > kBlockSize) {
       blocks.emplace_back(new char[kBlockSize]);
       current = blocks.back().get();
-      memory += kBlockSize;
       block_used = 0;
     }
     char* p = current + block_used;
