@@ -130,7 +130,7 @@ class RunCursor {
 
   // Loads the next record; false at the end of the run.
   bool advance() {
-    if (pos_ >= end_) return false;
+    if (pos_ >= end_ && buffer_pos_ == buffer_.size()) return false;
     char header[kRecordHeader];
     take(header, kRecordHeader);
     key_size_ = get_u32(header);
