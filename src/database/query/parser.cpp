@@ -343,8 +343,7 @@ class Parser {
       expect_symbol(")");
       return inner;
     }
-    if (peek().kind == TokenKind::Bracketed && peek(1).is_symbol(".") && !peek(2).space_before &&
-        (peek(2).kind == TokenKind::Word || peek(2).kind == TokenKind::End || peek(2).kind == TokenKind::Symbol)) {
+    if (peek().kind == TokenKind::Bracketed && peek(1).is_symbol(".")) {
       // Old form of a derived table: [SELECT ...]. AS alias
       const std::string& inside = peek().text;
       std::size_t k = 0;
@@ -621,7 +620,9 @@ class Parser {
           e->query = paren_query();
           return e;
         }
-        if (is_reserved(t)) fail("unexpected " + t.text);
+        // Left, Right and Asc are functions too, not only words of joins and sorts.
+        const bool function_word = (t.is_word("LEFT") || t.is_word("RIGHT") || t.is_word("ASC")) && peek(1).is_symbol("(");
+        if (is_reserved(t) && !function_word) fail("unexpected " + t.text);
         if (peek(1).is_symbol("(")) {
           std::string fname = next().text;
           next();

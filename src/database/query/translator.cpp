@@ -359,6 +359,7 @@ class Translator {
       where = " WHERE " + condition_sql(expr(*c.where, ctx));
     }
     std::string group;
+    std::vector<std::string> group_order;  // the groups' order when the query gives none
     for (const auto& g : c.group_by) {
       Context ctx;
       ctx.scope = &scope;
@@ -366,6 +367,7 @@ class Translator {
       ctx.clause = g.get();
       const Typed t = expr(*g, ctx);
       group += (group.empty() ? " GROUP BY " : ", ") + value_sql(t) + (needs_collation(value_type(t)) ? collate() : "");
+      group_order.push_back(order_key(value_sql(t), value_type(t)));
     }
     std::string having;
     if (c.having) {
@@ -382,6 +384,8 @@ class Translator {
       aggregate = aggregate || ctx.saw_aggregate;
       order_keys.push_back(order_key(value_sql(t), value_type(t)) + (o.descending ? " DESC" : ""));
     }
+    // Totals come out in the order of their groups, as Access gives them.
+    if (order_keys.empty() && !c.has_top) order_keys = group_order;
 
     // DISTINCTROW: one row per combination of the records of the sources that give output
     // columns; only a join that leaves a source out of the output makes a difference.
@@ -491,19 +495,21 @@ class Translator {
     const ValueType pivot_type = value_type(pivot);
 
     std::string group;
+    std::string group_order;
+    const auto add_group = [&](const Typed& t) {
+      group += (group.empty() ? " GROUP BY " : ", ") + value_sql(t) + (needs_collation(value_type(t)) ? collate() : "");
+      group_order += (group_order.empty() ? " ORDER BY " : ", ") + order_key(value_sql(t), value_type(t));
+    };
     if (!c.group_by.empty()) {
       for (const auto& g : c.group_by) {
         Context ctx;
         ctx.scope = &scope;
         ctx.allow_aggregate = false;
-        const Typed t = expr(*g, ctx);
-        group += (group.empty() ? " GROUP BY " : ", ") + value_sql(t) + (needs_collation(value_type(t)) ? collate() : "");
+        add_group(expr(*g, ctx));
       }
     } else {
       for (std::size_t i = 0; i < cols.size(); ++i) {
-        if (head_is_aggregate[i]) continue;
-        group += (group.empty() ? " GROUP BY " : ", ") + value_sql(heads[i]) +
-                 (needs_collation(value_type(heads[i])) ? collate() : "");
+        if (!head_is_aggregate[i]) add_group(heads[i]);
       }
     }
     std::string having;
@@ -519,6 +525,7 @@ class Translator {
       const Typed t = expr(*o.expr, ctx);
       order += (order.empty() ? " ORDER BY " : ", ") + order_key(value_sql(t), value_type(t)) + (o.descending ? " DESC" : "");
     }
+    if (order.empty()) order = group_order;  // rows in the order of their headings
     const std::string body = (from_sql.empty() ? "" : " FROM " + from_sql) + where;
 
     // The column headings.
@@ -869,7 +876,9 @@ class Translator {
       case Op::Eqv:
       case Op::Imp: {
         const char* fn = e.op == Op::Xor ? "qv_xor" : e.op == Op::Eqv ? "qv_eqv" : "qv_imp";
-        t.type = (ta == ValueType::Boolean && tb == ValueType::Boolean) ? ValueType::Boolean : ValueType::Long;
+        t.type = ((ta == ValueType::Boolean || a.null_literal) && (tb == ValueType::Boolean || b.null_literal))
+                     ? ValueType::Boolean
+                     : ValueType::Long;
         t.sql = std::string(fn) + "(" + value_sql(a) + ", " + value_sql(b) + ")";
         return t;
       }
