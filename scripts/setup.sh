@@ -14,7 +14,7 @@ jobs=${JOBS:-$(nproc)}
 packages=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-qpa-plugins libqt6test6 libgl-dev
-  mdbtools mdbtools-dev libsqlite3-dev libicu-dev libicu-dev
+  mdbtools mdbtools-dev libsqlite3-dev libicu-dev
   libgtest-dev googletest
   nodejs npm
   xauth xvfb
