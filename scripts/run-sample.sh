@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
 # Runs the built program: the main window when a display is there, otherwise a batch run of the
-# bundled sample definition, printing where the page was written.
+# bundled sample definition (data/sample/sample.qvd on data/sample/sample.mdb), printing where the
+# page was written.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=${1:-$here/build}
+build_dir=$(cd "${1:-$here/build}" && pwd)
 program="$build_dir/quorvane"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$program"
 fi
-if [ ! -f "$here/data/sample/sample.qvd" ]; then
-  "$program" --version
-  exit 0
-fi
 out_dir="$build_dir/sample"
 mkdir -p "$out_dir"
-# The bundled definition names its database and page relative to nothing: make a copy that
-# points into this checkout and this build.
-sed -e "s|@SAMPLE_DIR@|$here/data/sample|g" -e "s|@OUT_DIR@|$out_dir|g" \
-  "$here/data/sample/sample.qvd" > "$out_dir/sample.qvd"
-"$program" "$out_dir/sample.qvd"
+# The bundled definition names its database and page with placeholders: make a copy that points
+# into this checkout and this build. (Quoted replacements are taken literally, "&" included.)
+definition=$(<"$here/data/sample/sample.qvd")
+definition=${definition//@SAMPLE_DIR@/"$here/data/sample"}
+definition=${definition//@OUT_DIR@/"$out_dir"}
+printf '%s\n' "$definition" > "$out_dir/sample.qvd"
+status=0
+"$program" "$out_dir/sample.qvd" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "run-sample: the batch run of $out_dir/sample.qvd failed (exit status $status)" >&2
+  exit "$status"
+fi
 echo "The page is at $out_dir/sample.html"

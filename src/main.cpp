@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "forms/qt/batch_screen.h"
 #include "forms/qt/desktop.h"
 #include "forms/startup.h"
 #include "platform/directories.h"
@@ -23,6 +24,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quorvane: %s\n\n%s", command.problem.c_str(), quorvane::app::usage_text().c_str());
       return 2;
     case CommandLine::Mode::Batch:
+      // With a display the status window shows the run; without one nothing is shown and the
+      // texts go to standard error.
+      if (quorvane::platform::display_available()) {
+        return quorvane::forms::qt::run_batch_on_screen(argc, argv, command.definition_path);
+      }
       return quorvane::forms::Startup_Batch(command.definition_path);
     case CommandLine::Mode::Interactive:
       break;

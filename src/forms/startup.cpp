@@ -25,10 +25,4 @@ void Startup_Interactive(MainWindow& main) {
   core::ui().set_pointer(core::Pointer::Normal);
 }
 
-int Startup_Batch(const std::string& definition_path) {
-  app::command_line_definition_path() = definition_path;
-  std::fprintf(stderr, "quorvane: batch runs are not built yet (%s was not generated)\n", definition_path.c_str());
-  return 1;
-}
-
 }  // namespace quorvane::forms

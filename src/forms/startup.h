@@ -17,8 +17,8 @@ void Startup_ReadSettings();
 // it was left (or centred) and shown; the settings read; busy pointer, then normal pointer.
 void Startup_Interactive(MainWindow& main);
 
-// Batch mode: regenerates the definition file named on the command line. Returns the exit status.
-// Not built yet: says so on standard error and returns 1.
+// Batch mode: regenerates the definition file named on the command line with the program-wide Ui
+// and returns the exit status (defined with the batch road, forms/batch_run.cpp).
 int Startup_Batch(const std::string& definition_path);
 
 }  // namespace quorvane::forms

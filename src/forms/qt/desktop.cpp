@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "forms/definition_io.h"
 #include "forms/main_window.h"
 #include "forms/qt/artwork.h"
 #include "forms/qt/frm_main.h"
@@ -10,9 +11,10 @@
 
 namespace quorvane::forms::qt {
 
-void connect_commands(MainWindow& /*main*/, QtUi& /*ui*/) {
+void connect_commands(MainWindow& main, QtUi& /*ui*/) {
   // The generation run, the definition commands and the settings dialogs install their hooks
   // (MainWindow::hooks) and register their modal views (QtUi::register_view) here.
+  install_definition_commands(main);
 }
 
 int run_desktop(int argc, char** argv) {

@@ -1,0 +1,177 @@
+#include "forms/definition_io.h"
+
+#include <cctype>
+#include <optional>
+
+#include "app/program_values.h"
+#include "core/error.h"
+#include "core/error_reporter.h"
+#include "core/form_routines.h"
+#include "core/ui_services.h"
+#include "database/catalogue.h"
+#include "definition/definition_words.h"
+#include "definition/settings_records.h"
+#include "definition/work_def.h"
+#include "forms/file_dialogs.h"
+#include "forms/generation_run.h"
+#include "platform/files.h"
+
+namespace quorvane::forms {
+
+namespace words = definition::words;
+using definition::WorkDef_ReadKey;
+using definition::WorkDef_WriteKey;
+
+namespace {
+
+// The most columns a definition may list ("Max" is the last position).
+constexpr long kMaxColumnPosition = 32767;
+
+std::string upper_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool equals_ignoring_case(const std::string& a, const std::string& b) { return upper_case(a) == upper_case(b); }
+
+[[noreturn]] void throw_bad_max(const std::string& text) {
+  throw core::Failure(core::ErrorRecord{
+      core::err::TypeMismatch,
+      core::error_text(core::err::TypeMismatch) + ": \"COLUMNS\" \"Max\" is \"" + text + "\", not a whole number",
+      core::kSourceProgram});
+}
+
+// "COLUMNS" "Max" as a whole number: an optional sign and digits, nothing else.
+long column_max(const std::string& text) {
+  const std::size_t first_digit = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (first_digit == text.size()) throw_bad_max(text);
+  long value = 0;
+  for (std::size_t i = first_digit; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) throw_bad_max(text);
+    if (value <= kMaxColumnPosition) value = value * 10 + (text[i] - '0');
+  }
+  if (text[0] == '-') return -value;
+  if (value > kMaxColumnPosition) {
+    throw core::Failure(core::ErrorRecord{
+        core::err::Overflow, core::error_text(core::err::Overflow) + ": \"COLUMNS\" \"Max\" is " + text,
+        core::kSourceProgram});
+  }
+  return value;
+}
+
+// Steps 1 to 10 of the capture, shared with the save: the main window and the output settings.
+void write_window_keys(const MainWindow& main, const std::string& show_output) {
+  WorkDef_WriteKey(words::kDatabase, words::kPath, main.lblDBPath.caption());
+  WorkDef_WriteKey(words::kSource, words::kType, main.optSourceTable.value() ? words::kTableWord : words::kQueryWord);
+  WorkDef_WriteKey(words::kSource, words::kName, main.cboTable.text());
+  WorkDef_WriteKey(words::kSource, words::kSortBy, main.lstColumns.text());
+  WorkDef_WriteKey(words::kSource, words::kOrder, main.optAsc.value() ? words::kAsc : words::kDesc);
+  const int count = main.lstColumns.count();
+  for (int i = 0; i < count; ++i) {
+    WorkDef_WriteKey(words::kColumns, std::to_string(i), main.lstColumns.item(i));
+  }
+  WorkDef_WriteKey(words::kColumns, words::kMax, count > 0 ? std::to_string(count - 1) : std::string());
+  WorkDef_WriteKey(words::kLayout, words::kGrid, main.optGridYes.value() ? words::kYesWord : words::kNoWord);
+  WorkDef_WriteKey(words::kOutput, words::kPath, app::output_file_path());
+  WorkDef_WriteKey(words::kOutput, words::kSplit, words::kNoWord);
+  WorkDef_WriteKey(words::kOutput, words::kSplitCount, "");
+  WorkDef_WriteKey(words::kOutput, words::kShowOutput, show_output);
+  WorkDef_WriteKey(words::kOutput, words::kBrowser, app::browser_path());
+}
+
+}  // namespace
+
+void Def_Capture(MainWindow& main) {
+  write_window_keys(main, words::kYesWord);
+  definition::TableSettings_Save();
+}
+
+void Def_Save(MainWindow& main) {
+  if (app::output_file_path().empty()) {
+    core::ui().message_box(kGenerateBeforeSaveMessage, core::kProgramTitle, core::MessageIcon::None);
+    return;
+  }
+  write_window_keys(main, app::launch_flag());
+
+  Dialog_SaveDef(main.dlgDb);
+  const std::optional<std::string> chosen = ShowSave(main.dlgDb);
+  if (!chosen) return;
+  // The copy is complete or not made at all; the working definition is only read.
+  core::guarded("Def_Save", [&] { definition::WorkDef_CopyTo(*chosen); });
+}
+
+void Def_Restore(MainWindow& main) {
+  main.lblDBPath.set_caption(WorkDef_ReadKey(words::kDatabase, words::kPath));
+  database::Init_Database(main.lblDBPath.caption());
+
+  const std::string type = WorkDef_ReadKey(words::kSource, words::kType);
+  main.cboTable.clear();
+  const bool tables = type == words::kTableWord;
+  // Setting the option runs its reaction, which fills the source list whenever a database path
+  // is shown; the list is filled here only when the reaction did not, so that a failing fill is
+  // reported once.
+  if (tables) main.optSourceTable.set_value(true);
+  else main.optSourceQuery.set_value(true);
+  if (main.lblDBPath.caption().empty()) {
+    database::Combo_Fill(tables ? database::SourceKind::Tables : database::SourceKind::Queries, main.cboTable);
+  }
+
+  core::select_list_item(main.cboTable, WorkDef_ReadKey(words::kSource, words::kName));
+
+  if (equals_ignoring_case(WorkDef_ReadKey(words::kLayout, words::kGrid), words::kYesWord)) {
+    main.optGridYes.set_value(true);
+  } else {
+    main.optGridNo.set_value(true);
+  }
+
+  const long last = column_max(WorkDef_ReadKey(words::kColumns, words::kMax));
+  main.lstColumns.clear();
+  for (long i = 0; i <= last; ++i) {
+    main.lstColumns.add_item(WorkDef_ReadKey(words::kColumns, std::to_string(i)));
+  }
+
+  core::select_list_item(main.lstColumns, WorkDef_ReadKey(words::kSource, words::kSortBy));
+
+  if (WorkDef_ReadKey(words::kSource, words::kOrder) == words::kAsc) main.optAsc.set_value(true);
+  else main.OptDesc.set_value(true);
+
+  app::output_file_path() = WorkDef_ReadKey(words::kOutput, words::kPath);
+  app::browser_path() = WorkDef_ReadKey(words::kOutput, words::kBrowser);
+  const std::string show_output = upper_case(WorkDef_ReadKey(words::kOutput, words::kShowOutput));
+  app::launch_flag() = show_output.empty() ? std::string(app::kLaunchYes) : show_output;
+
+  definition::TableSettings_Get();
+}
+
+void Def_OpenFile(MainWindow& main, const std::string& path) {
+  std::string& working = definition::working_definition_path();
+  const std::string previous = working;
+  definition::WorkDef_New();
+  const std::string fresh = working;
+  try {
+    platform::copy_file(path, fresh);
+    Def_Restore(main);
+  } catch (...) {
+    core::silently([&] { platform::delete_file(fresh); });
+    working = previous;
+    throw;
+  }
+}
+
+void mnuOpenDef_Click(MainWindow& main) {
+  // Every failure ends the command without a message.
+  core::silently([&] {
+    Dialog_OpenDef(main.dlgDb);
+    const std::optional<std::string> chosen = ShowOpen(main.dlgDb);
+    if (!chosen) return;
+    Def_OpenFile(main, *chosen);
+  });
+}
+
+void install_definition_commands(MainWindow& main) {
+  main.hooks.generate = [](MainWindow& window) { cmdGenerate_Click(window); };
+  main.hooks.open_definition = [](MainWindow& window) { mnuOpenDef_Click(window); };
+  main.hooks.save_definition = [](MainWindow& window) { Def_Save(window); };
+}
+
+}  // namespace quorvane::forms

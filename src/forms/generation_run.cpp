@@ -1,0 +1,155 @@
+#include "forms/generation_run.h"
+
+#include <optional>
+#include <string>
+
+#include "app/program_values.h"
+#include "core/error_reporter.h"
+#include "core/ui_services.h"
+#include "definition/definition_words.h"
+#include "definition/settings_records.h"
+#include "definition/work_def.h"
+#include "forms/definition_io.h"
+#include "forms/file_dialogs.h"
+#include "generate/page_stages.h"
+#include "generate/status_texts.h"
+#include "platform/launcher.h"
+#include "platform/text_viewer.h"
+
+namespace quorvane::forms {
+
+namespace words = definition::words;
+namespace status = generate::status;
+
+namespace {
+
+core::UiServices& ui() { return core::ui(); }
+
+// What both runs take from the main window: source, columns, sort column, order and grid lines.
+generate::PageRequest page_request(const MainWindow& main) {
+  generate::PageRequest request;
+  request.output_path = app::output_file_path();
+  request.border_value = main.optGridYes.value() ? "1" : "0";
+  request.column_count_text = std::to_string(main.lstColumns.count());
+  request.columns = main.lstColumns.items();
+  request.source_name = main.cboTable.text();
+  request.sort_column = main.lstColumns.text();
+  request.order_word = main.optAsc.value() ? words::kAsc : words::kDesc;
+  request.show_progress = true;
+  return request;
+}
+
+// The caption is shown for "YES" or an empty show flag; its text falls back to the source name.
+void set_caption(generate::PageRequest& request, const std::string& show_head, const std::string& header,
+                 const std::string& alignment) {
+  request.show_caption = show_head == words::kYes || show_head.empty();
+  request.caption_text = header.empty() ? request.source_name : header;
+  request.caption_alignment = alignment;
+}
+
+bool browser_configured() { return !app::browser_path().empty(); }
+
+void start_browser(const std::string& page) {
+  // Started directly, the page as one argument: nothing in either path is interpreted.
+  platform::start_program(app::browser_path(), {page});
+}
+
+void show_notepad_message() {
+  ui().message_box(kNotepadMessage, core::kProgramTitle, core::MessageIcon::None);
+}
+
+void show_sort_column_message() {
+  ui().message_box(kSortColumnMessage, core::kProgramTitle, core::MessageIcon::Information);
+}
+
+}  // namespace
+
+void cmdGenerate_Click(MainWindow& main) {
+  if (main.lstColumns.list_index() < 0) {
+    show_sort_column_message();
+    Def_Capture(main);
+    ui().set_pointer(core::Pointer::Normal);
+    return;
+  }
+
+  Dialog_HTML(main.dlgDb);
+  std::optional<std::string> chosen;
+  if (!core::silently([&] { chosen = ShowSave(main.dlgDb); }) || !chosen) return;
+  app::output_file_path() = *chosen;
+
+  bool status_shown = false;
+  const bool finished = core::guarded("cmdGenerate_Click", [&] {
+    ui().status_open();
+    status_shown = true;
+    ui().status_text(status::kInitializing);
+    ui().set_pointer(core::Pointer::Busy);
+
+    generate::PageRequest request = page_request(main);
+    // The interactive run takes the caption's show flag, text and alignment from the working
+    // definition; its size and attributes come from the table settings record.
+    set_caption(request, definition::WorkDef_ReadKey(words::kTable, words::kShowHead),
+                definition::WorkDef_ReadKey(words::kTable, words::kHeader),
+                definition::WorkDef_ReadKey(words::kTable, words::kHeadAlign));
+    generate::write_page(request);
+
+    const std::string& page = request.output_path;
+    if (ui().has_screen()) {
+      if (browser_configured()) {
+        if (app::browser_launch_wanted()) {
+          ui().status_text(status::kLaunchingBrowser);
+          start_browser(page);
+        }
+        ui().status_text(status::kCreated);
+      } else {
+        // Whatever the launch flag says: without a browser the page opens in the text viewer.
+        show_notepad_message();
+        ui().status_text(status::kCreated);
+        platform::open_in_text_viewer(page);
+      }
+    } else {
+      ui().status_text(status::kCreated);
+    }
+  });
+
+  if (finished) Def_Capture(main);
+  if (status_shown) ui().status_close();
+  ui().set_pointer(core::Pointer::Normal);
+}
+
+bool Generate_Table(MainWindow& main) {
+  bool written = false;
+  core::guarded("Generate_Table", [&] {
+    if (main.lstColumns.list_index() < 0) {
+      show_sort_column_message();
+    } else {
+      ui().status_text(status::kInitializing);
+      ui().set_pointer(core::Pointer::Busy);
+
+      generate::PageRequest request = page_request(main);
+      // The batch run takes the whole caption from the table settings record, and the alignment
+      // that Write_Header fills in lands back in the record.
+      definition::TableSettings& record = definition::table_settings();
+      set_caption(request, record.ShowHead, record.Header, record.HeadAlign);
+      generate::write_page(request);
+      if (request.show_caption) record.HeadAlign = request.caption_alignment;
+
+      const std::string& page = request.output_path;
+      if (ui().has_screen()) {
+        if (!browser_configured()) {
+          show_notepad_message();
+          platform::open_in_text_viewer(page);
+        } else if (app::browser_launch_wanted()) {
+          ui().status_text(status::kLaunchingBrowser);
+          start_browser(page);
+        }
+      }
+      written = true;
+    }
+    ui().status_text(status::kCreated);
+    ui().status_text(status::kClosing);
+    ui().set_pointer(core::Pointer::Normal);
+  });
+  return written;
+}
+
+}  // namespace quorvane::forms

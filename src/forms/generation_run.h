@@ -1,0 +1,33 @@
+// One generation run over the main window's current selection: the interactive run behind
+// "&Generate table" (it asks for the output file and shows the status window itself) and the
+// batch run Generate_Table (output file and browser choice come from the restored definition; the
+// status window is already up). Both write the page through the same stages and then show it in
+// the browser, or in the text viewer when no browser is configured.
+#pragma once
+
+#include "forms/main_window.h"
+
+namespace quorvane::forms {
+
+// The program's own texts of a run.
+inline constexpr const char* kSortColumnMessage = "You have to choose a field to sort by!";
+inline constexpr const char* kNotepadMessage =
+    "You should specify the browser path in the settings. The file will be displayed using Notepad instead.";
+
+// The interactive run (the Generate button and menu item). Without a sort column it shows the
+// sort-column message; otherwise it asks for the output file (a cancelled dialog ends it at once),
+// opens the status window, writes the page, shows it, and closes the status window. At its end,
+// also after the sort-column message, the main window's state goes into the working definition
+// (Def_Capture). A failure of the run's own steps (the browser cannot be started, ...) is reported
+// under "cmdGenerate_Click" and skips the rest of the run, the capture included.
+void cmdGenerate_Click(MainWindow& main);
+
+// The batch run, inside the status window that its caller opened and closes. Writes the page to
+// the output file path and shows it as the definition says; takes the caption from the table
+// settings record. Without a sort column it shows the sort-column message and writes nothing.
+// Its closing texts are "Quorvane created!" and "Closing...". Where nobody can see a window
+// (Ui::has_screen() is false) nothing is opened after the page is written. A failure of its own
+// steps is reported under "Generate_Table". Returns true when the stages ran to the end.
+bool Generate_Table(MainWindow& main);
+
+}  // namespace quorvane::forms
