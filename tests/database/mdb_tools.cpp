@@ -42,7 +42,23 @@ std::string hex(const std::string& bytes) {
   return out;
 }
 
-std::string escaped(const std::string& text) {
+// libmdb converts text with iconv from UCS-2, which has no surrogate pairs: every character
+// beyond the Basic Multilingual Plane comes out as "??".
+std::string as_ucs2_reader_shows(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xF8) == 0xF0 && i + 3 < text.size() + 0) {
+      out += "??";
+      i += 3;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::string escaped(const std::string& raw) {
+  const std::string text = as_ucs2_reader_shows(raw);
   std::string out;
   for (char c : text) {
     switch (c) {
@@ -161,7 +177,9 @@ std::string export_form(const database::Value& v, int storage_type) {
     case ValueType::DateTime: return ole_date_text(v.real);
     case ValueType::Binary: {
       // libmdb hands binary columns (not OLE ones) over as C strings: they end at a 0 byte.
-      const std::string bytes = storage_type == MDB_OLE ? v.text : v.text.substr(0, v.text.find('\0'));
+      // An OLE value that is there but empty shows as nothing, not as Null.
+      if (storage_type == MDB_OLE) return hex(v.text);
+      const std::string bytes = v.text.substr(0, v.text.find('\0'));
       return bytes.empty() ? "@" : hex(bytes);
     }
     case ValueType::Guid: {
