@@ -95,7 +95,10 @@ std::vector<std::string> mounted_drives() {
   if (!in) return {"/"};
   std::ostringstream text;
   text << in.rdbuf();
-  return parse_mounts(text.str());
+  std::vector<std::string> drives = parse_mounts(text.str());
+  // Files mounted on their own (a container's /etc/hosts) are no drives.
+  std::erase_if(drives, [](const std::string& drive) { return drive != "/" && !is_directory(drive); });
+  return drives;
 }
 
 std::string drive_of(const std::string& path, const std::vector<std::string>& drives) {
@@ -107,11 +110,12 @@ std::string drive_of(const std::string& path, const std::vector<std::string>& dr
 }
 
 std::string normal_directory(const std::string& path) {
+  if (path.empty()) return {};
   std::error_code ignored;
   fs::path p = fs::path(path).is_absolute() ? fs::path(path) : fs::absolute(path, ignored);
   std::string text = p.lexically_normal().string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
-  return text.empty() ? "/" : text;
+  return text;
 }
 
 bool is_directory(const std::string& path) {

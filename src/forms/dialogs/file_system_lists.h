@@ -22,7 +22,8 @@ namespace quorvane::forms {
 // anything mounted below /proc, /sys or /dev. "/" is there even when the table lacks it.
 std::vector<std::string> parse_mounts(std::string_view mounts_text);
 
-// The drives of this machine now (/proc/self/mounts; only "/" when it cannot be read).
+// The drives of this machine now: parse_mounts of /proc/self/mounts without mount points that
+// are not directories (only "/" when the table cannot be read).
 std::vector<std::string> mounted_drives();
 
 // The drive among `drives` that holds `path`: the longest mount point that is `path` or one of
@@ -30,7 +31,7 @@ std::vector<std::string> mounted_drives();
 std::string drive_of(const std::string& path, const std::vector<std::string>& drives);
 
 // `path` made absolute (from the working directory) and lexically normal, without a trailing
-// "/" except for the root itself. Symbolic links are kept as named.
+// "/" except for the root itself. Symbolic links are kept as named. "" stays "".
 std::string normal_directory(const std::string& path);
 
 // Whether `path` names a directory (following symbolic links).
