@@ -40,10 +40,9 @@ void bind_value(sqlite3_stmt* st, int i, const Value& v) {
     case ValueType::Double:
     case ValueType::DateTime: sqlite3_bind_double(st, i, v.real); break;
     case ValueType::Decimal: sqlite3_bind_double(st, i, std::strtod(v.text.c_str(), nullptr)); break;
-    case ValueType::Binary:
-      sqlite3_bind_blob(st, i, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT);
-      break;
-    default: sqlite3_bind_text(st, i, v.text.data(), static_cast<int>(v.text.size()), SQLITE_TRANSIENT); break;
+    // The row stays alive until the statement has stepped: no copy.
+    case ValueType::Binary: sqlite3_bind_blob(st, i, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC); break;
+    default: sqlite3_bind_text(st, i, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC); break;
   }
 }
 
@@ -156,6 +155,8 @@ QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
   // Temporary sorts may go to files; this database is private to the process.
   exec("PRAGMA temp_store = FILE");
   exec("PRAGMA cache_size = -65536");
+  // Loading is the only writing, and a failed load drops its table: no journal needed.
+  exec("PRAGMA journal_mode = OFF");
 }
 
 QueryWorkspace::~QueryWorkspace() { sqlite3_close(db_); }

@@ -424,34 +424,37 @@ class Translator {
 
     if (!c.has_top) return {fields, "SELECT " + std::string(distinct ? "DISTINCT " : "") + list + body + order};
 
-    // TOP n [PERCENT]: the rows ranked n or better by the query's sort, ties included.
-    std::string window_order;
-    for (const auto& k : order_keys) window_order += (window_order.empty() ? "" : ", ") + k;
-    const std::string rank = window_order.empty() ? "ROW_NUMBER() OVER ()" : "RANK() OVER (ORDER BY " + window_order + ")";
-    const std::string limit = c.top_percent ? "\"r_\" - 1 < \"n_\" * " + real_literal(c.top) + " / 100.0"
-                                            : "\"r_\" <= " + real_literal(std::floor(c.top));
+    // TOP n [PERCENT]: the rows ranked n or better by the query's sort, ties included. The sort
+    // keys travel with the rows as hidden columns k0, k1, ...; before ranking, the rows are cut
+    // to those whose first key is no worse than the first key of the n-th row, which keeps the
+    // ranking to a few rows however big the source.
     std::string outer_list;
     for (std::size_t i = 0; i < cols.size(); ++i) outer_list += (i ? ", " : "") + quoted(column_name(i));
     if (cols.empty()) outer_list = "NULL";
-    std::string inner;
-    if (distinct && !order_keys.empty()) {
-      // Rank the distinct rows: the sort keys travel with them as hidden columns.
-      std::string hidden, hidden_order;
-      for (std::size_t k = 0; k < c.order_by.size(); ++k) {
-        Context ctx;
-        ctx.scope = &scope;
-        const Typed t = expr(*c.order_by[k].expr, ctx);
-        hidden += ", " + order_key(value_sql(t), value_type(t)) + " AS \"k" + std::to_string(k) + "\"";
-        hidden_order += std::string(k ? ", " : "") + "\"k" + std::to_string(k) + "\"" + (c.order_by[k].descending ? " DESC" : "");
-      }
-      inner = "SELECT *, RANK() OVER (ORDER BY " + hidden_order + ") AS \"r_\", COUNT(*) OVER () AS \"n_\" FROM (SELECT DISTINCT " +
-              list + hidden + body + ")";
-    } else if (distinct) {
-      inner = "SELECT *, ROW_NUMBER() OVER () AS \"r_\", COUNT(*) OVER () AS \"n_\" FROM (SELECT DISTINCT " + list + body + ")";
-    } else {
-      inner = "SELECT " + list + ", " + rank + " AS \"r_\", COUNT(*) OVER () AS \"n_\"" + body;
+    std::string hidden, key_order;
+    for (std::size_t k = 0; k < c.order_by.size(); ++k) {
+      Context ctx;
+      ctx.scope = &scope;
+      const Typed t = expr(*c.order_by[k].expr, ctx);
+      const std::string name = "\"k" + std::to_string(k) + "\"";
+      hidden += ", " + order_key(value_sql(t), value_type(t)) + " AS " + name;
+      key_order += std::string(k ? ", " : "") + name + (c.order_by[k].descending ? " DESC" : "");
     }
-    return {fields, "SELECT " + outer_list + " FROM (" + inner + ") WHERE " + limit + " ORDER BY \"r_\""};
+    const std::string base = "SELECT " + std::string(distinct ? "DISTINCT " : "") + list + hidden + body;
+    const std::string count = "(SELECT count(*) FROM (" + base + "))";
+    // n PERCENT of the rows, rounded up.
+    const std::string share = "(" + count + " * " + real_literal(c.top) + " / 100.0)";
+    const std::string n = c.top_percent ? "(CAST(" + share + " AS INTEGER) + (" + share + " > CAST(" + share + " AS INTEGER)))"
+                                        : std::to_string(static_cast<long long>(std::floor(c.top)));
+    if (c.order_by.empty()) return {fields, "SELECT " + outer_list + " FROM (" + base + ") LIMIT " + n};
+    const bool desc = c.order_by[0].descending;
+    const std::string nth = "(SELECT \"k0\" FROM (" + base + ") ORDER BY " + key_order + " LIMIT 1 OFFSET (" + n + ") - 1)";
+    const std::string few = "NOT EXISTS (SELECT 1 FROM (" + base + ") LIMIT 1 OFFSET (" + n + ") - 1)";
+    const std::string near = desc ? "(" + nth + " IS NULL OR \"k0\" >= " + nth + ")"
+                                  : "(\"k0\" IS NULL OR \"k0\" <= " + nth + ")";
+    const std::string candidates = "SELECT * FROM (" + base + ") WHERE " + few + " OR " + near;
+    const std::string ranked = "SELECT *, RANK() OVER (ORDER BY " + key_order + ") AS \"r_\" FROM (" + candidates + ")";
+    return {fields, "SELECT " + outer_list + " FROM (" + ranked + ") WHERE \"r_\" <= " + n + " ORDER BY \"r_\""};
   }
 
   // TRANSFORM agg SELECT row headings ... PIVOT p: one row per group of the row headings, one

@@ -458,6 +458,19 @@ TEST_F(Expressions, DistinctTopAndPercent) {
   EXPECT_EQ(r.rows, (Rows{{"L:15"}, {"L:14"}, {"L:13"}}));
   r = evaluate(ws_, "SELECT TOP 2 OrderId FROM Orders");
   EXPECT_EQ(r.rows.size(), 2u);
+  // Ties on the first key broken by the second; Null keys first ascending, last descending.
+  r = evaluate(ws_, "SELECT TOP 2 OrderId FROM Orders ORDER BY Qty, OrderId");
+  EXPECT_EQ(r.rows, (Rows{{"L:11"}, {"L:14"}}));
+  r = evaluate(ws_, "SELECT TOP 2 OrderId FROM Orders ORDER BY Qty DESC");
+  EXPECT_EQ(r.rows, (Rows{{"L:12"}, {"L:13"}}));
+  r = evaluate(ws_, "SELECT TOP 2 Name FROM Customers ORDER BY City");
+  EXPECT_EQ(r.rows, (Rows{{"T:Berg"}, {"T:jones"}}));
+  r = evaluate(ws_, "SELECT TOP 5 Name FROM Customers ORDER BY City DESC, Name");
+  EXPECT_EQ(r.rows, (Rows{{"T:Åse Økland"}, {"T:Hansen"}, {"T:Smith"}, {"T:jones"}, {"T:Berg"}}));
+  r = evaluate(ws_, "SELECT TOP 10 OrderId FROM Orders ORDER BY Amount");
+  EXPECT_EQ(r.rows.size(), 6u);
+  r = evaluate(ws_, "SELECT TOP 50 PERCENT CustomerId, Sum(Amount) AS S FROM Orders GROUP BY CustomerId ORDER BY Sum(Amount) DESC");
+  EXPECT_EQ(r.rows, (Rows{{"L:3", "C:315.75"}, {"L:1", "C:200.5"}}));
 }
 
 TEST_F(Expressions, DerivedTablesAndSubqueries) {
