@@ -1,7 +1,7 @@
-// The shared file dialog that sits on the main window (`MainWindow::dlgDb`), and its four preparations: for opening a
-// database, opening a definition, saving a definition and naming the output page. The dialog
-// keeps its settings between uses; a preparation sets only what it owns. Showing it asks the
-// program-wide Ui; a cancelled dialog is reported to the caller as "no path".
+// The shared file dialog that sits on the main window (MainWindow::dlgDb), and its four
+// preparations: for opening a database, opening a definition, saving a definition and naming the
+// output page. The dialog keeps its settings between uses; a preparation sets only what it owns.
+// Showing it asks the program-wide Ui; a cancelled dialog is reported to the caller as "no path".
 #pragma once
 
 #include <optional>

@@ -118,14 +118,16 @@ TEST_F(FrmMainTest, BrowseFillsTheSourceListAndClicksReachTheModel) {
   MainWindow model;
   frmMain view(model);
   view.show();
-  const std::string db = corpus_copy("testV2000.mdb");
+  const std::string db = fixture_copy("msys");
   ui_.dialog_answers.push_back(db);
   QTest::mouseClick(view.cmdBrowse, Qt::LeftButton);
+  EXPECT_EQ(ui_.dialogs.at(0).title, "Open database...");
 
   EXPECT_EQ(view.lblDBPath->text().toStdString(), db);
   ASSERT_EQ(view.cboTable->count(), model.cboTable.count());
   ASSERT_GT(view.cboTable->count(), 0);
   for (int i = 0; i < view.cboTable->count(); ++i) EXPECT_EQ(view.cboTable->itemText(i).toStdString(), model.cboTable.item(i));
+  EXPECT_EQ(view.cboTable->itemText(0), "Customers");
   EXPECT_EQ(view.cboTable->currentIndex(), -1);
 
   // Choosing the first table by keyboard, as a person does.
@@ -274,7 +276,9 @@ TEST_F(FrmMainTest, RendersWithADatabaseOpen) {
   }
   EXPECT_GT(colours.size(), 20u);
   // QV_SCREENSHOT=/tmp/frmMain.png keeps the picture (run under Xvfb for the real platform).
-  if (const char* keep = std::getenv("QV_SCREENSHOT")) EXPECT_TRUE(shot.save(keep));
+  if (const char* keep = std::getenv("QV_SCREENSHOT")) {
+    EXPECT_TRUE(shot.save(keep));
+  }
 }
 
 }  // namespace

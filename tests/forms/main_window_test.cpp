@@ -175,6 +175,19 @@ TEST_F(MainWindowTest, ChoosingAQueryWritesQuery) {
   }
 }
 
+TEST_F(MainWindowTest, SystemNamesStayOutOfTheSourceLists) {
+  open(fixture_copy("msys"));
+  EXPECT_EQ(w.cboTable.items(), (std::vector<std::string>{"Customers", "msysnotes"}));
+  w.optSourceQuery.click();
+  EXPECT_EQ(w.cboTable.items(), (std::vector<std::string>{"CustomerList"}));
+  core::select_list_item(w.cboTable, "CustomerList");
+  EXPECT_EQ(w.lstColumns.items(), database::open_database()->query_fields("CustomerList"));
+  EXPECT_EQ(w.lstColumns.items(), (std::vector<std::string>{"Name", "City"}));
+  EXPECT_EQ(key(words::kSource, words::kType), "Query");
+  EXPECT_EQ(key(words::kSource, words::kName), "CustomerList");
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
 TEST_F(MainWindowTest, SourceListClickedWithNothingSelectedTurnsEverythingOff) {
   open(corpus_copy("testV2000.mdb"));
   w.cboTable.set_list_index(0);

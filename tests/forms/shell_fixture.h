@@ -50,6 +50,13 @@ class ShellTest : public ::testing::Test {
     return target;
   }
 
+  // A copy of a fixture database that the build wrote from tests/data/fixtures/<name>.txt.
+  std::string fixture_copy(const std::string& name) {
+    const std::string target = tmp_.path() + "/data/" + name + ".mdb";
+    platform::copy_file(std::string(QV_BINARY_DIR) + "/fixtures/" + name + ".mdb", target);
+    return target;
+  }
+
   // The files in the temporary directory (working definitions live there).
   std::vector<std::string> temp_files() const {
     std::vector<std::string> names;

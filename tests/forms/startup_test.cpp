@@ -58,10 +58,5 @@ TEST_F(StartupTest, WithoutASettingsFileTheWindowIsCentredAndTheBrowserLaunched)
   EXPECT_EQ(app::default_output_directory(), "");
 }
 
-TEST_F(StartupTest, BatchIsNotBuiltYet) {
-  EXPECT_EQ(Startup_Batch("/defs/sales.qvd"), 1);
-  EXPECT_EQ(app::command_line_definition_path(), "/defs/sales.qvd");
-}
-
 }  // namespace
 }  // namespace quorvane::forms

@@ -242,8 +242,13 @@ void frmMain::refresh() {
 
 void frmMain::refresh_sources() {
   syncing_ = true;
-  cboTable->clear();
-  for (const std::string& item : model_.cboTable.items()) cboTable->addItem(QString::fromStdString(item));
+  const auto& items = model_.cboTable.items();
+  bool same = cboTable->count() == static_cast<int>(items.size());
+  for (int i = 0; same && i < cboTable->count(); ++i) same = cboTable->itemText(i).toStdString() == items[i];
+  if (!same) {
+    cboTable->clear();
+    for (const std::string& item : items) cboTable->addItem(QString::fromStdString(item));
+  }
   cboTable->setCurrentIndex(model_.cboTable.list_index());
   syncing_ = false;
 }
