@@ -74,7 +74,9 @@ int Startup_Batch(const std::string& definition_path) {
     written = frmStatusBar_Activate(main, "");
   });
   // The shutdown steps: placement stored, the working definition the run made deleted. The
-  // definition file itself is never deleted: only the program's own temporary files are.
+  // definition file itself is never deleted, even where the road stopped before making a working
+  // definition of its own and the file looks like one of the program's temporary files.
+  if (definition::working_definition_path() == definition_path) definition::working_definition_path().clear();
   core::silently([&] { main.Unload(); });
   core::ui().set_pointer(core::Pointer::Normal);
   return written && watched.complaints() == 0 ? 0 : 1;

@@ -148,6 +148,16 @@ TEST_F(BatchRunTest, FailuresEndWithStatusOneAndLeaveTheFilesAlone) {
   }
 }
 
+TEST_F(BatchRunTest, ADefinitionFileNamedLikeAWorkingDefinitionSurvivesAFailedRun) {
+  ui_.screen = false;
+  const std::string text = definition("Name", "", "");
+  const std::string saved = tmp_.write("tmp/qvlAbC123.tmp", text);
+  platform::profile_cache_clear();
+  EXPECT_EQ(Startup_Batch(saved), 1);
+  EXPECT_EQ(platform::read_file(saved), text);
+  EXPECT_EQ(working_files(), std::vector<std::string>{saved});
+}
+
 TEST_F(BatchRunTest, TheNoSortColumnRunStillShowsItsClosingTexts) {
   ui_.screen = false;
   EXPECT_EQ(Startup_Batch(write_definition(definition("", "1", ""))), 1);
