@@ -46,9 +46,10 @@ std::uint32_t get_u32(const char* p) {
 
 void put_u32(char* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
-std::uint64_t key_prefix(const char* key, std::size_t size) {
+// Bytes [from, from + 8) of a key as a big-endian number, zero beyond the key's end.
+std::uint64_t key_prefix(const char* key, std::size_t size, std::size_t from) {
   unsigned char b[8] = {};
-  std::memcpy(b, key, std::min<std::size_t>(size, 8));
+  if (size > from) std::memcpy(b, key + from, std::min<std::size_t>(size - from, 8));
   std::uint64_t v = 0;
   for (unsigned char c : b) v = (v << 8) | c;
   return v;
@@ -175,17 +176,22 @@ class RunCursor {
   std::size_t row_size_ = 0;
 };
 
+// A record in memory with the first 16 bytes of its key, which decide most comparisons without
+// touching the record.
 struct Entry {
-  std::uint64_t prefix;
+  std::uint64_t prefix[2];
   const char* record;
   std::uint64_t sequence;
 };
 
+constexpr std::size_t kPrefixBytes = sizeof(Entry::prefix);
+
 bool entry_less(const Entry& a, const Entry& b) {
-  if (a.prefix != b.prefix) return a.prefix < b.prefix;
+  if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+  if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
   const std::size_t an = get_u32(a.record);
   const std::size_t bn = get_u32(b.record);
-  if (an > 8 || bn > 8) {
+  if (an > kPrefixBytes || bn > kPrefixBytes) {
     const int c = compare_keys(a.record + kRecordHeader, an, b.record + kRecordHeader, bn);
     if (c != 0) return c < 0;
   } else if (an != bn) {
@@ -352,7 +358,8 @@ void RowSorter::add(const std::vector<Value>& row) {
   put_u32(record + 4, static_cast<std::uint32_t>(s.row.size()));
   std::memcpy(record + kRecordHeader, s.key.data(), s.key.size());
   std::memcpy(record + kRecordHeader + s.key.size(), s.row.data(), s.row.size());
-  s.entries.push_back(Entry{key_prefix(s.key.data(), s.key.size()), record, s.sequence++});
+  s.entries.push_back(Entry{{key_prefix(s.key.data(), s.key.size(), 0), key_prefix(s.key.data(), s.key.size(), 8)},
+                            record, s.sequence++});
   ++s.count;
   if (s.memory + s.entries.capacity() * sizeof(Entry) > s.budget) s.spill();
 }
