@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <set>
 #include <QComboBox>
 #include <QGroupBox>
@@ -215,6 +216,19 @@ TEST_F(FrmMainTest, PlacementRoundTripThroughTheSettingsFile) {
   EXPECT_EQ(view.placement().geometry().top, 1500);
   EXPECT_EQ(value, app::placement_text({view.placement().geometry(), view.placement().window_state()}));
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+TEST_F(FrmMainTest, NothingStoredCentresTheWindowAtItsRealSize) {
+  MainWindow model;
+  frmMain view(model);
+  EXPECT_EQ(view.size(), view.sizeHint());
+  app::FonsterPlacering_Hamta(view.placement());
+  view.show();
+  QCoreApplication::processEvents();
+  // Centred in twips: a pixel or two of rounding either way.
+  const QPoint off = view.frameGeometry().center() - QGuiApplication::primaryScreen()->geometry().center();
+  EXPECT_LE(std::abs(off.x()), 2);
+  EXPECT_LE(std::abs(off.y()), 2);
 }
 
 TEST_F(FrmMainTest, StoredStatesAndFarPlacesOnTheDesktop) {

@@ -146,8 +146,11 @@ frmMain::frmMain(MainWindow& model, QWidget* parent)
   cmdColSettings = button(model_.cmdColSettings, fraDb, "cmdColSettings");
   place(cmdColSettings, 2640, 2760, 2175, 375);
 
-  // Fixed border: the window keeps its size.
+  // Fixed border: the window keeps its size. Laid out now, so that placing the window before it
+  // is first shown (centring it) works with its real size.
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  layout()->activate();
+  adjustSize();
 
   // ---- Binding ----
   connect(cboTable, &QComboBox::activated, this, [this](int index) {
