@@ -157,9 +157,91 @@ QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
   exec("PRAGMA cache_size = -65536");
   // Loading is the only writing, and a failed load drops its table: no journal needed.
   exec("PRAGMA journal_mode = OFF");
+  sqlite3_create_function(db_, "qv_domain", 4, SQLITE_UTF8, this, domain_function, nullptr, nullptr);
 }
 
-QueryWorkspace::~QueryWorkspace() { sqlite3_close(db_); }
+QueryWorkspace::~QueryWorkspace() {
+  for (auto& [sql, q] : domain_queries_) sqlite3_finalize(q.statement);
+  sqlite3_close(db_);
+}
+
+bool QueryWorkspace::ready(const std::vector<std::shared_ptr<const SourceSchema>>& sources) const {
+  for (const auto& s : sources) {
+    if (s->is_table) {
+      for (const auto& [key, l] : loaded_)
+        if (l.schema == s && !l.loaded) return false;
+      continue;
+    }
+    const auto v = view_of_schema_.find(s->sql_name);
+    if (v == view_of_schema_.end()) continue;
+    const auto c = compiled_.find(v->second);
+    if (c == compiled_.end() || !c->second.view_made) return false;
+  }
+  return true;
+}
+
+void QueryWorkspace::domain_function(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  static_cast<QueryWorkspace*>(sqlite3_user_data(ctx))->domain(ctx, argv);
+}
+
+void QueryWorkspace::domain(sqlite3_context* ctx, sqlite3_value** argv) {
+  const auto text = [](sqlite3_value* v) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return std::string(t ? t : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+  };
+  if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
+  const std::string kind = text(argv[0]);
+  const std::string domain = text(argv[2]);
+  std::string sql = same_name(kind, "DLookup") ? "SELECT " + text(argv[1])
+                                               : "SELECT " + kind.substr(1) + "(" + text(argv[1]) + ")";
+  sql += " FROM [" + domain + "]";
+  if (sqlite3_value_type(argv[3]) != SQLITE_NULL && !text(argv[3]).empty()) sql += " WHERE " + text(argv[3]);
+  try {
+    if (domain.find(']') != std::string::npos) fail(core::err::InputTableNotFound, domain);
+    auto found = domain_queries_.find(sql);
+    if (found == domain_queries_.end()) {
+      if (domain_queries_.size() >= 1000) {
+        for (auto& [key, q] : domain_queries_) sqlite3_finalize(q.statement);
+        domain_queries_.clear();
+      }
+      DomainQuery q;
+      q.translation = translate_statement(sql);
+      if (!q.translation.parameters.empty())
+        fail(core::err::TooFewParameters, std::to_string(q.translation.parameters.size()));
+      if (!ready(q.translation.sources)) fail(core::err::InvalidOperation, sql);
+      if (sqlite3_prepare_v2(db_, q.translation.sql.c_str(), -1, &q.statement, nullptr) != SQLITE_OK)
+        fail(core::err::InvalidOperation, sqlite3_errmsg(db_));
+      found = domain_queries_.emplace(sql, std::move(q)).first;
+    }
+    sqlite3_stmt* st = found->second.statement;
+    sqlite3_stmt* own = nullptr;
+    if (sqlite3_stmt_busy(st)) {
+      // The same domain query inside its own criteria: a statement of its own.
+      if (sqlite3_prepare_v2(db_, found->second.translation.sql.c_str(), -1, &own, nullptr) != SQLITE_OK)
+        fail(core::err::InvalidOperation, sqlite3_errmsg(db_));
+      st = own;
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      sqlite3_result_value(ctx, sqlite3_column_value(st, 0));
+    } else if (rc == SQLITE_DONE) {
+      sqlite3_result_null(ctx);
+    } else {
+      const std::string m = sqlite3_errmsg(db_);
+      sqlite3_finalize(own);
+      if (!own) sqlite3_reset(st);
+      fail(core::err::InvalidOperation, m);
+    }
+    if (own) {
+      sqlite3_finalize(own);
+    } else {
+      sqlite3_reset(st);
+    }
+  } catch (const core::Failure& f) {
+    if (!pending_failure_) pending_failure_ = f.record();
+    sqlite3_result_error(ctx, f.record().description.c_str(), -1);
+  }
+}
 
 void QueryWorkspace::exec(const std::string& sql) {
   if (!db_) fail(core::err::OutOfMemory);
@@ -172,6 +254,11 @@ void QueryWorkspace::exec(const std::string& sql) {
 }
 
 void QueryWorkspace::fail_sqlite(const std::string& what) {
+  if (pending_failure_) {
+    const core::ErrorRecord r = *pending_failure_;
+    pending_failure_.reset();
+    throw core::Failure(r);
+  }
   if (what.find("integer overflow") != std::string::npos) fail(core::err::Overflow);
   if (what.find("out of memory") != std::string::npos) fail(core::err::OutOfMemory);
   fail(core::err::InvalidOperation, what);
@@ -394,6 +481,7 @@ void QueryWorkspace::run_statement(const std::string& access_sql, const RowCallb
 
 void QueryWorkspace::execute(const Translation& t, const RowCallback& sink) {
   make_ready(t.sources);
+  pending_failure_.reset();
   Prepared st(db_, t.sql);
   if (!st) fail_sqlite(sqlite3_errmsg(db_));
   std::vector<Value> row(t.fields.size());

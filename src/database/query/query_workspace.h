@@ -21,6 +21,9 @@
 #include "database/table_reader.h"
 
 struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace quorvane::database::query {
 
@@ -71,6 +74,10 @@ class QueryWorkspace : public SourceProvider {
 
   Compiled& compile(const QueryDef& def);
   void execute(const Translation& t, const RowCallback& sink);
+  bool ready(const std::vector<std::shared_ptr<const SourceSchema>>& sources) const;
+  // DLookup and the other domain functions, called by SQLite while a query runs.
+  static void domain_function(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+  void domain(sqlite3_context* ctx, sqlite3_value** argv);
   void make_ready(const std::vector<std::shared_ptr<const SourceSchema>>& sources);
   void load(Loaded& t);
   std::shared_ptr<const TableReader> linked_file(const CatalogueEntry& entry);
@@ -86,6 +93,12 @@ class QueryWorkspace : public SourceProvider {
   std::map<std::string, std::string> view_of_schema_;  // sql_name -> folded query name
   std::map<std::string, std::shared_ptr<const TableReader>> linked_files_;
   std::set<std::string> compiling_;
+  struct DomainQuery {
+    Translation translation;
+    sqlite3_stmt* statement = nullptr;
+  };
+  std::map<std::string, DomainQuery> domain_queries_;  // by their Access SQL
+  std::optional<core::ErrorRecord> pending_failure_;   // raised inside SQLite, thrown after it
   int next_table_ = 0;
   int next_view_ = 0;
 };

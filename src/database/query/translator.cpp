@@ -9,6 +9,7 @@
 #include "database/names.h"
 #include "database/query/access_types.h"
 #include "database/query/function_catalogue.h"
+#include "database/query/parser.h"
 #include "database/query/ole_date.h"
 #include "database/query/sqlite_functions.h"
 #include "database/query/value_text.h"
@@ -983,6 +984,48 @@ class Translator {
     return make("qv_varp", number_sql(x), ValueType::Double);
   }
 
+  // DLookup, DCount, DSum, ... ("expression", "domain"[, "criteria"]): a query of its own over a
+  // table or saved query, run for each record with the criteria text of that record. The domain
+  // must be written as a literal, so that its table is loaded before the query runs.
+  Typed domain(const Expr& e, const std::string& fname, Context& ctx) {
+    if (e.args.size() < 2 || e.args.size() > 3) fail(core::err::SyntaxError, to_access_sql(e));
+    const Expr& d = *e.args[1];
+    if (d.kind != ExprKind::Literal || !is_text_type(d.literal.type)) fail(core::err::InvalidOperation, to_access_sql(e));
+    std::string name = d.literal.text;
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    auto schema = provider_.source(name);
+    if (!schema) fail(core::err::InputTableNotFound, name);
+    add_dependency(schema);
+    const Typed x = expr(*e.args[0], ctx);
+    const std::string criteria = e.args.size() == 3 ? text_sql(expr(*e.args[2], ctx)) : "NULL";
+    Typed t;
+    t.type = same_name(fname, "DCount") ? ValueType::Long : kVariant;
+    // With the expression written as a literal its type is known: that of the domain's query.
+    const Expr& x_expr = *e.args[0];
+    if (!same_name(fname, "DCount") && x_expr.kind == ExprKind::Literal && is_text_type(x_expr.literal.type)) {
+      try {
+        const std::string sql = same_name(fname, "DLookup")
+                                    ? "SELECT " + x_expr.literal.text + " FROM [" + name + "]"
+                                    : "SELECT " + fname.substr(1) + "(" + x_expr.literal.text + ") FROM [" + name + "]";
+        const Statement parsed = parse_statement(sql);
+        const Translation inner = Translator({}, provider_).run(*parsed.query);
+        if (inner.fields.size() == 1) t.type = inner.fields[0].type;
+      } catch (const std::exception&) {
+        // Known only when the query runs.
+      }
+    }
+    t.sql = "qv_domain(" + text_literal(fname) + ", " + text_sql(x) + ", " + text_literal(name) + ", " + criteria + ")";
+    return t;
+  }
+
+  static bool is_domain_function(const std::string& n) {
+    static const char* const kNames[] = {"DLookup", "DCount", "DSum",   "DAvg", "DMin",  "DMax",
+                                         "DFirst",  "DLast",  "DStDev", "DStDevP", "DVar", "DVarP"};
+    for (const char* k : kNames)
+      if (same_name(n, k)) return true;
+    return false;
+  }
+
   Typed call(const Expr& e, Context& ctx) {
     const std::string fname = e.name.size() > 1 && e.name.back() == '$' ? e.name.substr(0, e.name.size() - 1) : e.name;
     if (is_aggregate_name(fname)) return aggregate(e, fname, ctx);
@@ -1050,6 +1093,7 @@ class Translator {
       t.sql = sql + " END)";
       return t;
     }
+    if (is_domain_function(fname)) return domain(e, fname, ctx);
     if (same_name(fname, "IsNull")) {
       arity(1, 1);
       Typed a = expr(*e.args[0], ctx);

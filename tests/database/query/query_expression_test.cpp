@@ -484,6 +484,21 @@ TEST_F(Expressions, DerivedTablesAndSubqueries) {
   EXPECT_EQ(r.rows, (Rows{{"L:10"}, {"L:12"}, {"L:13"}, {"L:15"}}));
 }
 
+// Domain functions run a query of their own for every record.
+TEST_F(Expressions, DomainFunctions) {
+  Result r = evaluate(ws_, "SELECT Name, DCount(\"*\",\"Orders\",\"CustomerId=\" & [Id]) AS N FROM Customers ORDER BY Id");
+  EXPECT_EQ(r.rows, (Rows{{"T:Smith", "L:2"}, {"T:jones", "L:1"}, {"T:Hansen", "L:2"}, {"T:Berg", "L:0"},
+                          {"T:Åse Økland", "L:0"}}));
+  r = evaluate(ws_, "SELECT DLookup(\"[Country]\",\"Cities\",\"[City]='\" & [City] & \"'\") AS Country FROM Customers WHERE Id = 2");
+  EXPECT_EQ(r.rows, (Rows{{"T:Norway"}}));
+  r = evaluate(ws_,
+               "SELECT DSum(\"Amount\",\"Orders\"), DMax(\"Ordered\",\"[Orders]\"), DLookup(\"Name\",\"Customers\",\"Id=99\"), "
+               "DAvg(\"Qty\",\"Orders\",\"Qty>1\"), DFirst(\"OrderId\",\"Orders\")");
+  EXPECT_EQ(r.rows, (Rows{{"C:568.49", "D:2024-03-05", "Null", "F:3.333333333", "L:10"}}));
+  EXPECT_EQ(failure_of(ws_, "SELECT DLookup(\"Name\",\"NoSuchTable\")"), core::err::InputTableNotFound);
+  EXPECT_EQ(failure_of(ws_, "SELECT DLookup(\"Name\",\"Customers\",\"Id=[Which]\") FROM Cities"), core::err::TooFewParameters);
+}
+
 TEST_F(Expressions, NamesAreNeverSqlText) {
   // A name that looks like SQL stays a name: here an unknown one, so a parameter.
   EXPECT_EQ(failure_of(ws_, "SELECT [x\"; DROP TABLE t0; --] FROM Orders"), core::err::TooFewParameters);
