@@ -26,23 +26,47 @@ namespace {
 
 // ------------------------------------------------------------------ text folding and Like
 
-bool is_ascii(const unsigned char* s, int n) {
-  for (int i = 0; i < n; ++i)
-    if (s[i] >= 0x80) return false;
-  return true;
+// Letters folded for comparing without regard to case: a table for ASCII, Unicode case folding
+// for the rest.
+struct AsciiFold {
+  unsigned char map[128];
+  AsciiFold() {
+    for (int i = 0; i < 128; ++i) map[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+  }
+};
+const AsciiFold kAscii;
+
+// The next code point of UTF-8 text (a byte that is not UTF-8 stands for itself).
+char32_t next_code_point(const unsigned char* s, int n, int& i) {
+  const unsigned char c = s[i];
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (i + extra >= n + (extra ? 0 : 1)) extra = 0;
+  char32_t cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+  for (int k = 1; k <= extra; ++k) {
+    if ((s[i + k] & 0xC0) != 0x80) {
+      extra = 0;
+      cp = c;
+      break;
+    }
+    cp = (cp << 6) | (s[i + k] & 0x3F);
+  }
+  i += 1 + extra;
+  return cp;
 }
+
+char32_t fold(char32_t c) { return c < 128 ? kAscii.map[c] : QChar::toCaseFolded(c); }
 
 std::u32string folded(const char* s, int n) {
   std::u32string out;
+  out.reserve(static_cast<std::size_t>(n));
   const auto* u = reinterpret_cast<const unsigned char*>(s);
-  if (is_ascii(u, n)) {
-    out.resize(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = static_cast<char32_t>(std::tolower(u[i]));
-    return out;
+  for (int i = 0; i < n;) {
+    if (u[i] < 0x80) {
+      out += static_cast<char32_t>(kAscii.map[u[i++]]);
+    } else {
+      out += fold(next_code_point(u, n, i));
+    }
   }
-  const QList<uint> ucs = QString::fromUtf8(s, n).toCaseFolded().toUcs4();
-  out.reserve(static_cast<std::size_t>(ucs.size()));
-  for (uint c : ucs) out += static_cast<char32_t>(c);
   return out;
 }
 
@@ -1115,18 +1139,19 @@ void moments_final(sqlite3_context* ctx) {
 int compare_text(void*, int na, const void* a, int nb, const void* b) {
   const auto* x = static_cast<const unsigned char*>(a);
   const auto* y = static_cast<const unsigned char*>(b);
-  const int n = std::min(na, nb);
-  for (int i = 0; i < n; ++i) {
-    if (x[i] >= 0x80 || y[i] >= 0x80) {
-      const QString qa = QString::fromUtf8(reinterpret_cast<const char*>(x + i), na - i);
-      const QString qb = QString::fromUtf8(reinterpret_cast<const char*>(y + i), nb - i);
-      const int r = QString::compare(qa, qb, Qt::CaseInsensitive);
-      return r < 0 ? -1 : r > 0 ? 1 : 0;
+  int i = 0, j = 0;
+  while (i < na && j < nb) {
+    char32_t cx, cy;
+    if (x[i] < 0x80 && y[j] < 0x80) {
+      cx = kAscii.map[x[i++]];
+      cy = kAscii.map[y[j++]];
+    } else {
+      cx = fold(next_code_point(x, na, i));
+      cy = fold(next_code_point(y, nb, j));
     }
-    const int cx = std::tolower(x[i]), cy = std::tolower(y[i]);
     if (cx != cy) return cx < cy ? -1 : 1;
   }
-  return na < nb ? -1 : na > nb ? 1 : 0;
+  return (i < na) ? 1 : (j < nb) ? -1 : 0;
 }
 
 struct Scalar {
