@@ -40,6 +40,10 @@ std::string error_text(int number, const std::string& detail) {
       return "You tried to execute a query that does not include the specified expression '" + detail +
              "' as part of an aggregate function.";
     case err::OdbcCallFailed: return "ODBC--call failed.";
+    case err::AmbiguousOuterJoins:
+      return "The SQL statement could not be executed because it contains ambiguous outer joins. To force one of "
+             "the joins to be performed first, create a separate query that performs the first join and then "
+             "include that query in your SQL statement.";
     case err::UnionColumnCount:
       return "The number of columns in the two selected tables or queries of a union query do not match.";
     case err::InputTableNotFound:

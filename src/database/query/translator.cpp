@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
 
 #include "core/error.h"
 #include "database/names.h"
@@ -121,6 +122,7 @@ struct Context {
   bool saw_aggregate = false;
   bool mark_used = false;
   const std::string* filter = nullptr;  // crosstab cell condition added to every aggregate
+  std::set<std::string>* referenced = nullptr;  // collects the SQL aliases of the sources used
   const Expr* clause = nullptr;         // for messages
 };
 
@@ -244,7 +246,15 @@ class Translator {
 
   // ---------------------------------------------------------------- FROM
 
-  std::string from_item(const TableRef& t, Scope& scope) {
+  struct FromItem {
+    std::string sql;
+    std::set<std::string> aliases;   // every source in the item
+    std::set<std::string> nullable;  // sources on the optional side of an outer join in it
+  };
+
+  std::string from_item(const TableRef& t, Scope& scope) { return from_tree(t, scope).sql; }
+
+  FromItem from_tree(const TableRef& t, Scope& scope) {
     switch (t.kind) {
       case TableRef::Kind::Named: {
         if (!t.database.empty()) fail(core::err::CouldNotFindFile, t.database);
@@ -253,7 +263,7 @@ class Translator {
         add_dependency(schema);
         Binding b{t.key(), "s" + std::to_string(next_alias_++), schema};
         scope.sources.push_back(b);
-        return quoted(schema->sql_name) + " AS " + quoted(b.alias);
+        return {quoted(schema->sql_name) + " AS " + quoted(b.alias), {b.alias}, {}};
       }
       case TableRef::Kind::Derived: {
         Result r = query(*t.derived, nullptr);
@@ -262,18 +272,35 @@ class Translator {
         schema->fields = r.fields;
         Binding b{t.alias, "s" + std::to_string(next_alias_++), schema};
         scope.sources.push_back(b);
-        return "(" + r.sql + ") AS " + quoted(b.alias);
+        return {"(" + r.sql + ") AS " + quoted(b.alias), {b.alias}, {}};
       }
       case TableRef::Kind::Join: {
-        const std::string left = from_item(*t.left, scope);
-        const std::string right = from_item(*t.right, scope);
+        FromItem left = from_tree(*t.left, scope);
+        FromItem right = from_tree(*t.right, scope);
         Context ctx;
         ctx.scope = &scope;
         ctx.allow_aggregate = false;
         ctx.clause = t.on.get();
+        std::set<std::string> referenced;
+        ctx.referenced = &referenced;
         const std::string on = condition_sql(expr(*t.on, ctx));
+        FromItem out;
+        out.aliases = left.aliases;
+        out.aliases.insert(right.aliases.begin(), right.aliases.end());
+        out.nullable = left.nullable;
+        out.nullable.insert(right.nullable.begin(), right.nullable.end());
+        if (t.join == JoinKind::Inner) {
+          // An inner join on a source that an outer join inside it may leave empty: the result
+          // depends on which join comes first, and Access refuses to choose.
+          for (const auto& a : referenced)
+            if (out.nullable.count(a)) fail(core::err::AmbiguousOuterJoins);
+        } else {
+          const auto& optional = t.join == JoinKind::Left ? right.aliases : left.aliases;
+          out.nullable.insert(optional.begin(), optional.end());
+        }
         const char* kind = t.join == JoinKind::Inner ? " INNER JOIN " : t.join == JoinKind::Left ? " LEFT JOIN " : " RIGHT JOIN ";
-        return "(" + left + kind + right + " ON " + on + ")";
+        out.sql = "(" + left.sql + kind + right.sql + " ON " + on + ")";
+        return out;
       }
     }
     return {};
@@ -713,6 +740,7 @@ class Translator {
 
   Typed field_ref(Binding& b, int index, Context& ctx) {
     if (ctx.mark_used) b.used = true;
+    if (ctx.referenced) ctx.referenced->insert(b.alias);
     Typed t;
     t.sql = quoted(b.alias) + "." + quoted(column_name(index));
     t.type = b.schema->fields[index].type;

@@ -9,6 +9,7 @@
 #include "database/engine.h"
 #include "database/query/parser.h"
 #include "database/query/query_catalogue.h"
+#include "database/query/query_workspace.h"
 #include "database/query/saved_queries.h"
 
 namespace quorvane::database::query {
@@ -36,20 +37,31 @@ TEST_P(QueryCorpus, ListsTheNineQueries) {
                                              "UpdateQuery"}));
 }
 
-// The select query: Table1.* and three columns of two more tables, DISTINCT, a left join and an
-// inner join on two conditions, In and Or criteria. Every field name is shared by two sources,
-// so every one is qualified. The tables are empty.
-TEST_P(QueryCorpus, SelectQueryGivesQualifiedFieldsAndItsRecords) {
+// The select query: Table1.* and three columns of two more tables, DISTINCT, a left join to
+// Table3 and an inner join of Table3 with Table2. Access refuses it: Table3, the optional side of
+// the outer join, takes part in an inner join ("ambiguous outer joins").
+TEST_P(QueryCorpus, SelectQueryHasAmbiguousOuterJoins) {
   const auto db = Database::open(corpus(GetParam()));
-  EXPECT_EQ(db->query_fields("SelectQuery"),
-            (std::vector<std::string>{"Table1.col1", "Table1.col2", "Table1.col3", "Table2.col1", "Table2.col2",
-                                      "Table3.col3"}));
-  auto set = db->open_recordset("SelectQuery");
-  EXPECT_EQ(set->record_count(), 0);
-  EXPECT_TRUE(set->eof());
-  set->set_sort("[Table2.col1] Desc");
-  auto sorted = set->open_recordset();
-  EXPECT_EQ(sorted->record_count(), 0);
+  EXPECT_EQ(failure_number([&] { db->open_recordset("SelectQuery"); }), core::err::AmbiguousOuterJoins);
+}
+
+// The same query with the second join made an outer one runs: every field name is shared by two
+// sources, so every one is qualified. The tables are empty.
+TEST_P(QueryCorpus, SharedFieldNamesAreQualified) {
+  const auto db = Database::open(corpus(GetParam()));
+  QueryWorkspace ws(db->tables());
+  const std::string sql =
+      "SELECT DISTINCT Table1.*, Table2.col1, Table2.col2, Table3.col3 "
+      "FROM (Table1 LEFT JOIN Table3 ON Table1.col1 = Table3.col1) LEFT JOIN Table2 ON (Table3.col1 = Table2.col1) "
+      "AND (Table3.col1 = Table2.col2) WHERE (((Table2.col2)=\"foo\" Or (Table2.col2) In (\"buzz\",\"bazz\"))) "
+      "ORDER BY Table2.col1";
+  std::vector<std::string> names;
+  for (const auto& f : ws.translate_statement(sql).fields) names.push_back(f.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Table1.col1", "Table1.col2", "Table1.col3", "Table2.col1", "Table2.col2",
+                                             "Table3.col3"}));
+  long long rows = 0;
+  ws.run_statement(sql, [&](std::vector<Value>&) { ++rows; });
+  EXPECT_EQ(rows, 0);
 }
 
 // What Access says when each of the others is opened as a record set:

@@ -499,6 +499,24 @@ TEST_F(Expressions, DomainFunctions) {
   EXPECT_EQ(failure_of(ws_, "SELECT DLookup(\"Name\",\"Customers\",\"Id=[Which]\") FROM Cities"), core::err::TooFewParameters);
 }
 
+// An inner join on the optional side of an outer join inside it is ambiguous; the same joins
+// nested the other way, or joined on the outer join's other side, are not.
+TEST_F(Expressions, AmbiguousOuterJoinsAreRefused) {
+  EXPECT_EQ(failure_of(ws_, "SELECT Name FROM (Customers LEFT JOIN Orders ON Customers.Id = Orders.CustomerId) "
+                            "INNER JOIN Cities ON Orders.Note = Cities.City"),
+            core::err::AmbiguousOuterJoins);
+  EXPECT_EQ(failure_of(ws_, "SELECT Name FROM Cities INNER JOIN (Orders RIGHT JOIN Customers ON Customers.Id = "
+                            "Orders.CustomerId) ON Orders.Note = Cities.City"),
+            core::err::AmbiguousOuterJoins);
+  Result r = evaluate(ws_, "SELECT Name, Country FROM (Customers LEFT JOIN Orders ON Customers.Id = Orders.CustomerId) "
+                           "INNER JOIN Cities ON Customers.City = Cities.City WHERE OrderId Is Null OR OrderId = 12");
+  EXPECT_EQ(r.rows, (Rows{{"T:jones", "T:Norway"}}));
+  r = evaluate(ws_, "SELECT Name, OrderId FROM Customers LEFT JOIN (Orders INNER JOIN Cities ON Orders.Note = Cities.City) "
+                    "ON Customers.Id = Orders.CustomerId ORDER BY Name");
+  EXPECT_EQ(r.rows, (Rows{{"T:Åse Økland", "Null"}, {"T:Berg", "Null"}, {"T:Hansen", "Null"}, {"T:jones", "Null"},
+                          {"T:Smith", "Null"}}));
+}
+
 TEST_F(Expressions, NamesAreNeverSqlText) {
   // A name that looks like SQL stays a name: here an unknown one, so a parameter.
   EXPECT_EQ(failure_of(ws_, "SELECT [x\"; DROP TABLE t0; --] FROM Orders"), core::err::TooFewParameters);
