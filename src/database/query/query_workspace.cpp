@@ -152,11 +152,10 @@ QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
     db_ = nullptr;
     return;
   }
-  // Temporary sorts may go to files; this database is private to the process.
-  exec("PRAGMA temp_store = FILE");
-  exec("PRAGMA cache_size = -65536");
-  // Loading is the only writing, and a failed load drops its table: no journal needed.
-  exec("PRAGMA journal_mode = OFF");
+  // Temporary sorts may go to files; this database is private to the process. Loading is the only
+  // writing, and a failed load drops its table: no journal needed.
+  sqlite3_exec(db_, "PRAGMA temp_store = FILE; PRAGMA cache_size = -65536; PRAGMA journal_mode = OFF", nullptr, nullptr,
+               nullptr);
   sqlite3_create_function(db_, "qv_domain", 4, SQLITE_UTF8, this, domain_function, nullptr, nullptr);
 }
 
@@ -418,8 +417,9 @@ void QueryWorkspace::load(Loaded& t) {
       sqlite3_reset(st.get());
     });
   } catch (...) {
-    exec("ROLLBACK");
-    exec("DROP TABLE " + quoted(s.sql_name));
+    // Without a journal there is no rollback: end the transaction and drop the half-loaded table.
+    sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, ("DROP TABLE " + quoted(s.sql_name)).c_str(), nullptr, nullptr, nullptr);
     throw;
   }
   exec("COMMIT");

@@ -8,12 +8,15 @@
 //   Names are not filtered; the "MSys" rule belongs to the source list, not here.
 // - contains()/fields()/open() find a query by name with letter case ignored.
 // - fields(name): the output field names in field order. Failure 3265 ("Item not found in this
-//   collection.") when there is no such query; other failures as the query meets them.
+//   collection.") when there is no such query; other failures as the query meets them. A query
+//   that asks for parameters still gives its fields; one that gives no records fails as open()
+//   does.
 // - open(name): a snapshot of the query's records in the query's own order (its ORDER BY),
 //   normally made with make_snapshot() (database/snapshot.h) so that sorting, record count and
 //   the walk behave as for tables. Failure 3078 when there is no such query; 3061 ("Too few
 //   parameters. Expected n.") for a query that asks for parameters; 3219 ("Invalid
-//   operation.") for a query that returns no records (action and data-definition queries).
+//   operation.") for a query that returns no records (action and data-definition queries);
+//   3146 ("ODBC--call failed.") for a pass-through query (no ODBC server is reachable here).
 // - Rows of stored tables come from the shared TableReader (database/table_reader.h); a row
 //   source must hold that shared_ptr, never the Database, because a record set may outlive it.
 // - Failures are core::Failure with a catalogue number and core::kSourceDatabase as source.
