@@ -46,9 +46,13 @@ Value number_value(const std::string& text) {
   return Value::from_real(ValueType::Double, std::strtod(text.c_str(), nullptr));
 }
 
+// How deeply expressions may nest (parentheses, function arguments, unary operators,
+// subqueries): far beyond any query a person writes, and well within the stack.
+constexpr int kMaxDepth = 200;
+
 class Parser {
  public:
-  explicit Parser(const std::string& text) : tokens_(tokenize(text)) {}
+  explicit Parser(const std::string& text, int depth = 0) : tokens_(tokenize(text)), depth_(depth) {}
 
   ExprPtr whole_expression() {
     ExprPtr e = expression();
@@ -92,6 +96,21 @@ class Parser {
  private:
   std::vector<Token> tokens_;
   std::size_t pos_ = 0;
+  int depth_ = 0;
+
+  // Counts one level of nesting for as long as it lives.
+  struct Nesting {
+    Parser& p;
+    explicit Nesting(Parser& parser) : p(parser) {
+      if (++p.depth_ > kMaxDepth) {
+        --p.depth_;
+        throw SyntaxError("expression nested too deeply", p.peek().offset);
+      }
+    }
+    ~Nesting() { --p.depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+  };
 
   const Token& peek(std::size_t ahead = 0) const {
     const std::size_t i = pos_ + ahead;
@@ -156,6 +175,7 @@ class Parser {
   // ---- statements ----
 
   QueryPtr union_query() {
+    Nesting n(*this);
     auto q = std::make_shared<QueryExpression>();
     union_term(*q);
     while (accept_word("UNION")) {
@@ -282,6 +302,7 @@ class Parser {
   }
 
   TableRef table_ref() {
+    Nesting n(*this);
     TableRef left = table_primary();
     while (true) {
       JoinKind kind;
@@ -354,7 +375,7 @@ class Parser {
         if (head == "SELECT") {
           const std::string text = next().text;
           next();  // the dot
-          Statement s = Parser(text).whole_statement();
+          Statement s = Parser(text, depth_).whole_statement();
           t.kind = TableRef::Kind::Derived;
           t.derived = s.query;
           table_alias(t);
@@ -380,7 +401,10 @@ class Parser {
 
   // ---- expressions, lowest precedence first ----
 
-  ExprPtr expression() { return binary_level(0); }
+  ExprPtr expression() {
+    Nesting n(*this);
+    return binary_level(0);
+  }
 
   ExprPtr binary_level(int level) {
     static const struct {
@@ -394,6 +418,7 @@ class Parser {
   }
 
   ExprPtr not_level() {
+    Nesting n(*this);
     if (accept_word("NOT")) return make_unary(Op::Not, not_level());
     return comparison();
   }
@@ -546,6 +571,7 @@ class Parser {
   }
 
   ExprPtr negation() {
+    Nesting n(*this);
     if (accept_symbol("-")) return make_unary(Op::Neg, negation());
     if (accept_symbol("+")) return make_unary(Op::Plus, negation());
     return power();
@@ -558,6 +584,7 @@ class Parser {
   }
 
   ExprPtr power_operand() {
+    Nesting n(*this);
     if (accept_symbol("-")) return make_unary(Op::Neg, power_operand());
     if (accept_symbol("+")) return make_unary(Op::Plus, power_operand());
     return primary();

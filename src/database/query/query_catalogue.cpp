@@ -86,8 +86,10 @@ void QueryCatalogue::read_rows() {
     const Value* o = order >= 0 ? &row[static_cast<std::size_t>(order)] : nullptr;
     orders[*id].push_back(o && o->type == ValueType::Binary ? o->text : std::string());
   });
-  for (auto& [id, rows] : rows_) {
-    const auto& keys = orders[id];
+  for (auto& entry : rows_) {
+    // Not a structured binding: the sort's lambda uses `rows`, which clang 14 cannot capture.
+    auto& rows = entry.second;
+    const auto& keys = orders[entry.first];
     std::vector<std::size_t> index(rows.size());
     for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
     std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {

@@ -339,6 +339,8 @@ QueryWorkspace::Compiled& QueryWorkspace::compile(const QueryDef& def) {
   auto found = compiled_.find(key);
   if (found != compiled_.end()) return found->second;
   if (compiling_.count(key)) fail(core::err::CircularReference, def.name);
+  // Queries on queries nest at most this deep (Access stops sooner).
+  if (compiling_.size() >= 100) fail(core::err::InvalidOperation, "Queries are nested too deeply.");
   Compiled c;
   if (def.fault) {
     c.failure = def.fault;

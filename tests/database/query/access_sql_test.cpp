@@ -104,6 +104,17 @@ TEST(AccessSqlParser, RefusesWhatIsNotAccessSql) {
                                         "SELECT a FROM t; SELECT b FROM u",
                                         "UPDATE t SET a = 1"};
   for (const char* text : bad_statements) EXPECT_THROW(parse_statement(text), SyntaxError) << text;
+  // Nesting beyond any real query is refused rather than followed down the stack.
+  EXPECT_THROW(parse_expression(std::string(100000, '(') + "1" + std::string(100000, ')')), SyntaxError);
+  EXPECT_THROW(parse_expression(std::string(100000, '-') + "1"), SyntaxError);
+  EXPECT_THROW(parse_expression("Not " + [] {
+                 std::string s;
+                 for (int i = 0; i < 100000; ++i) s += "Not ";
+                 return s;
+               }() + "1"),
+               SyntaxError);
+  std::string deep_enough = std::string(40, '(') + "1" + std::string(40, ')');
+  EXPECT_EQ(to_access_sql(*parse_expression(deep_enough)), "1");
 }
 
 struct DateCase {
