@@ -104,6 +104,8 @@ const FunctionSpec kFunctions[] = {
     {"IsDate", "qv_isdate", 1, 1, F, B, true},
     {"IsEmpty", "qv_isempty", 1, 1, F, B, false},
     {"IsError", "qv_iserror", 1, 1, F, B, false},
+    // the session: an unsecured database is always opened by the user "Admin"
+    {"CurrentUser", "qv_currentuser", 0, 0, F, X, false},
 };
 
 }  // namespace

@@ -1070,6 +1070,12 @@ QV_FN(fn_sortkey) {
   sqlite3_result_blob(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+QV_FN(fn_currentuser) {
+  QV_UNUSED_ARGC;
+  (void)argv;
+  result_text(ctx, std::string("Admin"));
+}
+
 QV_FN(fn_false) {
   QV_UNUSED_ARGC;
   (void)argv;
@@ -1246,6 +1252,7 @@ const Scalar kScalars[] = {
     {"qv_isdate", 2, fn_isdate, true},
     {"qv_isempty", 1, fn_false, true},
     {"qv_iserror", 1, fn_false, true},
+    {"qv_currentuser", 0, fn_currentuser, true},
 };
 
 }  // namespace

@@ -212,6 +212,7 @@ TEST_F(ExpressionCases, ConversionsFollowAccess) {
       {"IsNumeric(\"12a\")", "B:False"},
       {"IsDate(\"2/30/2024\")", "B:False"},
       {"IsDate(\"2/29/2024\")", "B:True"},
+      {"CurrentUser()", "T:Admin"},
   });
 }
 
