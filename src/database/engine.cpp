@@ -14,6 +14,8 @@ namespace {
   throw core::Failure(number, detail, core::kSourceDatabase);
 }
 
+constexpr int kOdbcConnectionFailed = 3151;
+
 bool is_listed_table(int type) {
   return type == object_type::Table || type == object_type::LinkedTable || type == object_type::LinkedOdbcTable;
 }
@@ -36,7 +38,11 @@ struct Link {
 };
 
 Link follow_link(const TableReader& here, const CatalogueEntry& entry) {
-  if (entry.type != object_type::LinkedTable || entry.database.empty()) fail(core::err::CouldNotFindFile, entry.database.empty() ? entry.name : entry.database);
+  if (entry.type == object_type::LinkedOdbcTable) {
+    // Tables linked through ODBC need a data source this program does not have.
+    fail(kOdbcConnectionFailed, "ODBC--connection to '" + (entry.database.empty() ? entry.name : entry.database) + "' failed.");
+  }
+  if (entry.database.empty()) fail(core::err::CouldNotFindFile, entry.name);
   const std::string beside = directory_of(here.path()) + "/" + base_name(entry.database);
   std::shared_ptr<const TableReader> tables;
   for (const std::string& candidate : {entry.database, beside}) {
