@@ -5,6 +5,7 @@
 #   scripts/setup.sh build   packages, then build
 #   scripts/setup.sh run     packages, build, run the program
 #   scripts/setup.sh test    packages, build, run every test
+#   scripts/setup.sh fuzz-deps   the packages above and those the fuzz targets need (make fuzz)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,13 +17,15 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6test6 libgl-dev
   mdbtools mdbtools-dev libsqlite3-dev libicu-dev
   libgtest-dev googletest
-  nodejs npm
+  nodejs npm chromium
   xauth xvfb
 )
+# Only `make fuzz` needs these: libFuzzer comes with clang's runtime libraries.
+fuzz_packages=(clang libclang-rt-14-dev)
 
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if ((${#missing[@]})); then
@@ -41,6 +44,7 @@ build() {
 
 case "${1:-build}" in
   deps) install_missing ;;
+  fuzz-deps) install_missing "${fuzz_packages[@]}" ;;
   build) install_missing; build ;;
   run) install_missing; build; exec "$here/scripts/run-sample.sh" "$build_dir" ;;
   test)
@@ -48,5 +52,5 @@ case "${1:-build}" in
     cd "$build_dir"
     ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
     ;;
-  *) echo "usage: $0 deps|build|run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 deps|fuzz-deps|build|run|test" >&2; exit 2 ;;
 esac

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QProcess>
-#include <QProcessEnvironment>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,17 +11,13 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "program_run.h"
 #include "support/temp_dir.h"
 
 namespace quorvane {
 namespace {
 
-const std::string kProgram = std::string(QV_BINARY_DIR) + "/quorvane";
-
-struct ProgramRun {
-  int exit_code = -1;
-  std::string errors;  // standard error
-};
+using e2e::ProgramRun;
 
 std::vector<std::string> split(const std::string& text, const std::string& end) {
   std::vector<std::string> out;
@@ -119,34 +112,7 @@ class BatchE2eTest : public ::testing::Test {
 
   // Runs the program with `argument`; `display` gives it a display (drawn offscreen).
   ProgramRun run(const std::string& argument, bool display = false) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("QT_QPA_PLATFORM");
-    if (display) {
-      env.insert("DISPLAY", ":quorvane-e2e");
-      env.insert("QT_QPA_PLATFORM", "offscreen");
-    }
-    env.insert("TMPDIR", QString::fromStdString(tmp_.file("tmp")));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(tmp_.file("config")));
-    env.insert("HOME", QString::fromStdString(tmp_.file("home")));
-    env.insert("LC_ALL", "en_US.UTF-8");
-    env.insert("PATH", QString::fromStdString(tmp_.file("bin")) + ":" + env.value("PATH", "/usr/bin:/bin"));
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProgram(QString::fromStdString(kProgram));
-    process.setArguments({QString::fromStdString(argument)});
-    process.start();
-    ProgramRun result;
-    if (!process.waitForStarted(30000) || !process.waitForFinished(120000)) {
-      process.kill();
-      process.waitForFinished(5000);
-      ADD_FAILURE() << "the program did not finish";
-      return result;
-    }
-    result.exit_code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.errors = process.readAllStandardError().toStdString();
-    return result;
+    return e2e::run_program(argument, tmp_.path(), display);
   }
 
   std::vector<std::string> page_lines() const {
