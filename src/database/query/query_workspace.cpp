@@ -311,7 +311,11 @@ std::shared_ptr<const SourceSchema> QueryWorkspace::source(const std::string& na
         if (!reader->find_table(table)) fail(core::err::InputTableNotFound, table);
         break;
       }
-      if (e.type == object_type::LinkedOdbcTable) fail(core::err::OdbcCallFailed);
+      if (e.type == object_type::LinkedOdbcTable) {
+        // As the engine reports such a table when it is opened directly.
+        throw core::Failure(3151, "ODBC--connection to '" + (e.database.empty() ? e.name : e.database) + "' failed.",
+                            core::kSourceDatabase);
+      }
     }
   }
   if (reader) {
