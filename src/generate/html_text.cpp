@@ -22,6 +22,9 @@ constexpr std::array<std::uint8_t, 256> make_classes() {
 constexpr std::array<std::uint8_t, 256> kClasses = make_classes();
 
 void append_reference(std::string& out, std::uint32_t code_point) {
+  // Browsers read references to the C1 controls as Windows-1252 characters ("&#128;" shows a
+  // euro sign): such a control cannot be shown, so it shows as the replacement character.
+  if (code_point >= 0x80 && code_point <= 0x9F) code_point = 0xFFFD;
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, code_point).ptr;
   out += "&#";
