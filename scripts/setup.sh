@@ -17,7 +17,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6test6 libgl-dev
   mdbtools mdbtools-dev libsqlite3-dev libicu-dev
   libgtest-dev googletest
-  nodejs npm chromium
+  chromium
   xauth xvfb
 )
 # Only `make fuzz` needs these: libFuzzer comes with clang's runtime libraries.
@@ -28,6 +28,10 @@ install_missing() {
   for p in "${packages[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
+  # Node.js may come from elsewhere with its own npm (Debian's npm package then conflicts):
+  # the commands are what the tests need.
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
   if ((${#missing[@]})); then
     echo "setup: installing ${missing[*]}"
     local sudo=
