@@ -39,19 +39,38 @@ struct FileShape {
   std::uint64_t page_count = 0;
 };
 
-FileShape check_file(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    const int e = errno;
-    if (e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG) fail(core::err::CouldNotFindFile, path);
-    core::ErrorRecord record = core::error_from_errno(e, path);
-    record.source = core::kSourceDatabase;
-    throw Failure(record);
+// The file, open for reading, for as long as the check and libmdb's own opening take.
+class OpenFile {
+ public:
+  explicit OpenFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (fd_ < 0) {
+      const int e = errno;
+      if (e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG) fail(core::err::CouldNotFindFile, path);
+      core::ErrorRecord record = core::error_from_errno(e, path);
+      record.source = core::kSourceDatabase;
+      throw Failure(record);
+    }
   }
+  ~OpenFile() { ::close(fd_); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int fd() const { return fd_; }
+
+  // A name for this very file, so that libmdb opens what was checked even if the path has been
+  // given to another file since.
+  std::string own_name(const std::string& path) const {
+    const std::string name = "/proc/self/fd/" + std::to_string(fd_);
+    return ::access(name.c_str(), R_OK) == 0 ? name : path;
+  }
+
+ private:
+  int fd_;
+};
+
+FileShape check_file(const std::string& path, int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     const bool directory = S_ISDIR(st.st_mode);
-    ::close(fd);
     if (directory) {
       core::ErrorRecord record = core::error_from_errno(EISDIR, path);
       record.source = core::kSourceDatabase;
@@ -64,12 +83,10 @@ FileShape check_file(const std::string& path) {
   while (got < static_cast<ssize_t>(sizeof header)) {
     const ssize_t n = ::pread(fd, header + got, sizeof header - static_cast<std::size_t>(got), got);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n < 0) core::throw_errno(errno, path);
+    if (n == 0) break;
     got += n;
   }
-  const int read_errno = got < 0 ? errno : 0;
-  ::close(fd);
-  if (read_errno != 0) core::throw_errno(read_errno, path);
 
   static const unsigned char kMagic[4] = {0x00, 0x01, 0x00, 0x00};
   const bool jet = std::memcmp(header + 4, "Standard Jet DB", 16) == 0;
@@ -557,8 +574,9 @@ void MdbReader::read_catalogue() {
 }  // namespace
 
 std::shared_ptr<const TableReader> open_mdb_reader(const std::string& path) {
-  const FileShape shape = check_file(path);
-  Handle mdb(mdb_open(path.c_str(), MDB_NOFLAGS));
+  const OpenFile file(path);
+  const FileShape shape = check_file(path, file.fd());
+  Handle mdb(mdb_open(file.own_name(path).c_str(), MDB_NOFLAGS));
   if (!mdb) fail(core::err::UnrecognizedFormat, path);
   if (static_cast<std::size_t>(mdb->fmt->pg_size) != shape.page_size) fail(core::err::UnrecognizedFormat, path);
   auto reader = std::make_shared<MdbReader>(path, shape, std::move(mdb));
