@@ -30,7 +30,7 @@ std::size_t initial_budget() {
     const long long value = std::atoll(mb);
     if (value > 0) return static_cast<std::size_t>(value) << 20;
   }
-  return std::size_t{256} << 20;
+  return std::size_t{64} << 20;
 }
 
 std::atomic<std::size_t>& budget_value() {

@@ -44,7 +44,9 @@ class RowSorter {
 };
 
 // Bytes of rows a sorter holds in memory before it writes a run to its temporary file
-// (default 256 MiB; the environment variable QV_SORT_MEMORY_MB overrides it).
+// (default 64 MiB, which measured faster than sorting everything in memory: sorted runs stay
+// in the processor caches and are read back in order; the environment variable
+// QV_SORT_MEMORY_MB overrides it).
 std::size_t sort_memory_budget();
 void set_sort_memory_budget(std::size_t bytes);
 
