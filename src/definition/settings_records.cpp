@@ -44,6 +44,25 @@ std::string upper_case(std::string text) {
   return text;
 }
 
+// A name from the database as the text of a caption or column header. Those texts are written
+// into the page as typed, so that a person may put markup there; a name that only stands in for
+// such a text is given as the markup that shows it, so that "<", "&" or quotes in a table or field
+// name can never add markup to the page.
+std::string name_as_page_text(const std::string& name) {
+  std::string out;
+  out.reserve(name.size());
+  for (const char c : name) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 TableSettings& table_settings() {
@@ -57,7 +76,7 @@ ColSettings& col_settings() {
 }
 
 void TableSettings_Defaults(const std::string& source_name) {
-  table_settings() = TableSettings{upper_case(source_name), words::kYes, words::kCenter, "6",
+  table_settings() = TableSettings{name_as_page_text(upper_case(source_name)), words::kYes, words::kCenter, "6",
                                    words::kNo, words::kNo, words::kNo};
 }
 
@@ -74,7 +93,7 @@ void TableSettings_Save() {
 }
 
 void ColSettings_Defaults(const std::string& field_name) {
-  col_settings() = ColSettings{field_name,  words::kYes, words::kLeft, "3",        words::kYes,
+  col_settings() = ColSettings{name_as_page_text(field_name),  words::kYes, words::kLeft, "3",        words::kYes,
                                words::kNo,  words::kNo,  words::kLeft, "3",        words::kNo,
                                words::kNo,  words::kNo};
 }

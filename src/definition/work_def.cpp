@@ -1,21 +1,98 @@
 #include "definition/work_def.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <map>
+
 #include "core/error.h"
+#include "core/error_reporter.h"
 #include "platform/files.h"
 #include "platform/profile_file.h"
 
 namespace quorvane::definition {
+
+namespace {
+
+// What the program last saw in each working definition it made, so that one deleted from
+// outside while the program runs is written again with every setting made so far, instead of
+// the next write starting an almost empty file that a later save would copy.
+struct Mirror {
+  bool seen = false;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long mtime_ns = 0;
+  std::string bytes;
+  bool failure_reported = false;
+};
+
+std::map<std::string, Mirror>& mirrors() {
+  static std::map<std::string, Mirror> known;
+  return known;
+}
+
+void report_rewritten(const std::string& path, std::string_view procedure) {
+  core::report_error(core::ErrorRecord{core::err::FileNotFound,
+                                       "File not found: " + path +
+                                           " (the working definition was deleted by another program; it has "
+                                           "been written again with every setting made so far)",
+                                       core::kSourceProgram},
+                     procedure);
+}
+
+// Makes sure the working definition that the path names is there, when it is one this program
+// made: brings the mirror up to date, or writes the file again from it when it has gone.
+void keep_present(std::string_view procedure) {
+  const std::string& path = working_definition_path();
+  const auto it = mirrors().find(path);
+  if (it == mirrors().end()) return;
+  Mirror& mirror = it->second;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    const long long mtime = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    if (!mirror.seen || st.st_ino != mirror.inode || st.st_size != mirror.size || mtime != mirror.mtime_ns) {
+      try {
+        mirror.bytes = platform::read_file(path);
+        mirror.seen = true;
+        mirror.inode = st.st_ino;
+        mirror.size = st.st_size;
+        mirror.mtime_ns = mtime;
+      } catch (const core::Failure&) {
+        // unreadable just now; the next call looks again
+      }
+    }
+    mirror.failure_reported = false;
+    return;
+  }
+  if (errno != ENOENT) return;
+  try {
+    platform::replace_file_contents(path, mirror.bytes);
+    mirror.seen = false;
+    report_rewritten(path, procedure);
+  } catch (const core::Failure& failure) {
+    // The folder is gone too: reported once; the keys read as empty and writes are lost.
+    if (!mirror.failure_reported) core::report_error(failure.record(), procedure);
+    mirror.failure_reported = true;
+  }
+}
+
+}  // namespace
 
 std::string& working_definition_path() {
   static std::string path;
   return path;
 }
 
-void WorkDef_New() { working_definition_path() = platform::make_temp_file("qvl"); }
+void WorkDef_New() {
+  const std::string path = platform::make_temp_file("qvl");
+  working_definition_path() = path;
+  mirrors()[path] = Mirror{};
+}
 
 void WorkDef_WriteKey(std::string_view section, std::string_view key, std::string_view value) {
   const std::string& path = working_definition_path();
   if (path.empty()) return;
+  keep_present("WorkDef_WriteKey");
   try {
     platform::profile_write(path, section, key, value);
   } catch (const core::Failure&) {
@@ -26,6 +103,7 @@ void WorkDef_WriteKey(std::string_view section, std::string_view key, std::strin
 void WorkDef_WriteKeys(std::string_view section, std::span<const platform::ProfileEntry> entries) {
   const std::string& path = working_definition_path();
   if (path.empty()) return;
+  keep_present("WorkDef_WriteKey");
   try {
     platform::profile_write_many(path, section, entries);
   } catch (const core::Failure&) {
@@ -34,13 +112,18 @@ void WorkDef_WriteKeys(std::string_view section, std::span<const platform::Profi
 }
 
 std::string WorkDef_ReadKey(std::string_view section, std::string_view key) {
+  if (!working_definition_path().empty()) keep_present("WorkDef_ReadKey");
   return platform::profile_read(working_definition_path(), section, key, "", kMaxValueLength + 1);
 }
 
 void WorkDef_CopyTo(const std::string& target) {
+  keep_present("WorkDef_CopyTo");
   platform::copy_file(working_definition_path(), target);
 }
 
-void WorkDef_Delete() { platform::delete_file(working_definition_path()); }
+void WorkDef_Delete() {
+  mirrors().erase(working_definition_path());
+  platform::delete_file(working_definition_path());
+}
 
 }  // namespace quorvane::definition

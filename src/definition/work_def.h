@@ -1,6 +1,10 @@
 // The working definition: the temporary profile file holding the definition being edited, and
 // the program-wide path that the key operations act on. While a definition file is restored the
 // path names that file instead, so the same operations serve both.
+//
+// A working definition that this program made and that another program deletes while it runs is
+// written again, with every setting made so far, by the next key operation, which reports that
+// once (File not found, naming the file).
 #pragma once
 
 #include <span>

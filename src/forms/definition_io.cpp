@@ -79,6 +79,13 @@ void write_window_keys(const MainWindow& main, const std::string& show_output) {
   WorkDef_WriteKey(words::kOutput, words::kBrowser, app::browser_path());
 }
 
+// The chosen definition file could not be read (gone since it was chosen, not readable): unlike
+// a failure of the restore itself, this is reported.
+class UnreadableDefinition : public core::Failure {
+ public:
+  explicit UnreadableDefinition(const core::Failure& cause) : core::Failure(cause.record()) {}
+};
+
 }  // namespace
 
 void Def_Capture(MainWindow& main) {
@@ -149,22 +156,32 @@ void Def_OpenFile(MainWindow& main, const std::string& path) {
   definition::WorkDef_New();
   const std::string fresh = working;
   try {
-    platform::copy_file(path, fresh);
+    try {
+      platform::copy_file(path, fresh);
+    } catch (const core::Failure& failure) {
+      throw UnreadableDefinition(failure);
+    }
     Def_Restore(main);
   } catch (...) {
-    core::silently([&] { platform::delete_file(fresh); });
+    working = fresh;
+    core::silently([] { definition::WorkDef_Delete(); });
     working = previous;
     throw;
   }
 }
 
 void mnuOpenDef_Click(MainWindow& main) {
-  // Every failure ends the command without a message.
+  // A file that cannot be read is reported with its path and the reason; every other failure
+  // ends the command without a message.
   core::silently([&] {
     Dialog_OpenDef(main.dlgDb);
     const std::optional<std::string> chosen = ShowOpen(main.dlgDb);
     if (!chosen) return;
-    Def_OpenFile(main, *chosen);
+    try {
+      Def_OpenFile(main, *chosen);
+    } catch (const UnreadableDefinition& failure) {
+      core::report_error(failure.record(), "Def_Restore");
+    }
   });
 }
 

@@ -38,10 +38,11 @@ void Def_Save(MainWindow& main);
 void Def_Restore(MainWindow& main);
 
 // "Open definition": asks for a definition file, makes a fresh working definition holding a copy
-// of it and restores the main window from that copy. A cancelled dialog changes nothing. When the
-// file cannot be copied or the restore fails, the command ends without a message, the copy is
-// removed and the working-definition path names the previous working definition again; the
-// previous working definition file itself is kept either way.
+// of it and restores the main window from that copy. A cancelled dialog changes nothing. A file
+// that cannot be read (gone since it was chosen, no permission) is reported under "Def_Restore"
+// with its path and the reason; a restore that fails ends the command without a message. Either
+// way the copy is removed and the working-definition path names the previous working definition
+// again; the previous working definition file itself is kept.
 void mnuOpenDef_Click(MainWindow& main);
 
 // Restores the main window from the definition file at `path` in a fresh working definition:

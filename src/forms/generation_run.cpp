@@ -11,6 +11,7 @@
 #include "definition/work_def.h"
 #include "forms/definition_io.h"
 #include "forms/file_dialogs.h"
+#include "generate/html_text.h"
 #include "generate/page_stages.h"
 #include "generate/status_texts.h"
 #include "platform/launcher.h"
@@ -39,11 +40,14 @@ generate::PageRequest page_request(const MainWindow& main) {
   return request;
 }
 
-// The caption is shown for "YES" or an empty show flag; its text falls back to the source name.
+// The caption is shown for "YES" or an empty show flag; its text falls back to the source name,
+// which (unlike a caption the person typed) is shown as written, never taken as markup.
 void set_caption(generate::PageRequest& request, const std::string& show_head, const std::string& header,
                  const std::string& alignment) {
   request.show_caption = show_head == words::kYes || show_head.empty();
-  request.caption_text = header.empty() ? request.source_name : header;
+  request.caption_text.clear();
+  if (header.empty()) generate::append_escaped(request.caption_text, request.source_name);
+  else request.caption_text = header;
   request.caption_alignment = alignment;
 }
 

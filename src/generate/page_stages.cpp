@@ -1,5 +1,7 @@
 #include "generate/page_stages.h"
 
+#include <filesystem>
+
 #include "core/error_reporter.h"
 #include "core/ui_services.h"
 #include "database/catalogue.h"
@@ -16,7 +18,15 @@ namespace quorvane::generate {
 void write_page(PageRequest& request, const RecordSource& open_records) {
   const std::string& path = request.output_path;
   core::ui().status_text(status::kCreatingFile);
-  core::silently([&] { platform::delete_file(path); });
+  // The old page goes first. Only a file or a link is removed: a device or pipe named as the
+  // output (/dev/null, /dev/full) is written to, never deleted.
+  core::silently([&] {
+    std::error_code ignored;
+    const auto kind = std::filesystem::symlink_status(path, ignored).type();
+    if (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::symlink) {
+      platform::delete_file(path);
+    }
+  });
 
   PageRun run(path);
   Write_TableDef(path, request.border_value);

@@ -48,6 +48,20 @@ mode_t default_mode() {
   return 0666 & ~mask;
 }
 
+[[noreturn]] void not_a_regular_file(const std::string& path) {
+  throw core::Failure(core::err::PathFileAccessError, path + " (not a regular file)");
+}
+
+// Only a regular file is replaced, and only when it may be written: renaming over a read-only
+// file would ignore its protection, and renaming over a device or pipe would replace it.
+void refuse_protected(const std::string& target, const std::string& path) {
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) core::throw_errno(EISDIR, path);
+  if (!S_ISREG(st.st_mode)) not_a_regular_file(path);
+  if ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) core::throw_errno(EACCES, path);
+}
+
 // Writes `bytes` into a new temporary file beside `target` and renames it over `target`.
 // Returns false (errno set) when no temporary file can be made in that folder.
 bool replace_by_rename(const std::string& target, std::string_view bytes) {
@@ -74,6 +88,50 @@ bool replace_by_rename(const std::string& target, std::string_view bytes) {
   return true;
 }
 
+// Writes `bytes` at the start of the file; 0, or the errno of the write that failed.
+int pwrite_all(int fd, std::string_view bytes) {
+  off_t at = 0;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    at += n;
+  }
+  return 0;
+}
+
+// Rewrites a file where it is (its folder takes no new file). The room for the new content is
+// taken first, so that a full disk fails before anything changes; should a write fail after all,
+// the old content is put back. Either way the file is never left half-written.
+void rewrite_in_place(const std::string& target, std::string_view bytes, const std::string& path) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) core::throw_errno(errno, path);
+  std::string old;
+  try {
+    old = read_file(target);
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  if (bytes.size() > old.size() && ::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS) {
+    const int e = errno;
+    ::close(fd);
+    core::throw_errno(e, path);
+  }
+  int e = pwrite_all(fd, bytes);
+  if (e == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) e = errno;
+  if (e != 0) {
+    [[maybe_unused]] const int restored = pwrite_all(fd, old);
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(old.size()));
+    ::close(fd);
+    core::throw_errno(e, path);
+  }
+  if (::close(fd) != 0) core::throw_errno(errno, path);
+}
+
 }  // namespace
 
 std::string temp_directory() {
@@ -95,13 +153,12 @@ std::string make_temp_file(std::string_view prefix) {
 
 void replace_file_contents(const std::string& path, std::string_view bytes) {
   const std::string target = resolved(path);
+  refuse_protected(target, path);
   if (replace_by_rename(target, bytes)) return;
   const int rename_error = errno;
   // The folder refuses new files; a writable file can still be rewritten where it is.
-  const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) core::throw_errno(errno == ENOENT ? rename_error : errno, path);
-  write_all(fd, bytes, path);
-  if (::close(fd) != 0) core::throw_errno(errno, path);
+  if (::access(target.c_str(), F_OK) != 0) core::throw_errno(rename_error, path);
+  rewrite_in_place(target, bytes, path);
 }
 
 void append_line(const std::string& path, std::string_view line) {
@@ -114,6 +171,9 @@ void append_line(const std::string& path, std::string_view line) {
 }
 
 void copy_file(const std::string& from, const std::string& to) {
+  // A device or pipe is no file to copy (/dev/zero would never end).
+  struct stat st {};
+  if (::stat(from.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) not_a_regular_file(from);
   replace_file_contents(to, read_file(from));
 }
 

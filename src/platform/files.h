@@ -17,13 +17,18 @@ std::string make_temp_file(std::string_view prefix);
 
 // Writes `bytes` as the whole new content of `path`: into a temporary file beside it that is then
 // renamed over it, keeping the old file's permissions (a new file gets the usual ones). Where the
-// folder cannot take a new file but the file itself is writable, the file is rewritten in place.
+// folder cannot take a new file but the file itself is writable, the file is rewritten in place,
+// room for the new content taken first and the old content put back should a write still fail.
+// A file that may not be written (read-only) is not replaced: Permission denied; a device or
+// pipe is not replaced either. Either way the file afterwards holds the old or the new content,
+// whole.
 void replace_file_contents(const std::string& path, std::string_view bytes);
 
 // Appends `line` and a line end to `path`, creating the file when it does not exist.
 void append_line(const std::string& path, std::string_view line);
 
 // Copies the whole of `from` to `to`, replacing what is there; `to` is complete or unchanged.
+// `from` must be a regular file.
 void copy_file(const std::string& from, const std::string& to);
 
 // Deletes the file at `path`.

@@ -1,6 +1,7 @@
 #include "platform/profile_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,14 +122,15 @@ std::map<std::string, CacheEntry>& cache() {
   return entries;
 }
 
-// The parsed file, from memory while the file is unchanged; nullptr when it cannot be read.
-std::shared_ptr<const Parsed> load(const std::string& path) {
+// The parsed file, from memory while the file is unchanged (unless `fresh`); nullptr when it
+// cannot be read.
+std::shared_ptr<const Parsed> load(const std::string& path, bool fresh = false) {
   const auto stamp = stamp_of(path);
   if (!stamp) {
     cache().erase(path);
     return nullptr;
   }
-  if (auto it = cache().find(path); it != cache().end() && it->second.stamp == *stamp) {
+  if (auto it = cache().find(path); !fresh && it != cache().end() && it->second.stamp == *stamp) {
     return it->second.parsed;
   }
   std::ifstream in(path, std::ios::binary);
@@ -191,10 +193,44 @@ void set_key(Parsed& next, std::string_view section, std::string_view key, std::
   }
 }
 
+// An advisory lock on the folder that holds a profile file, held from reading the file to
+// renaming its new version into place: two copies of the program that change the same file at
+// the same moment take turns, so that neither rewrites the file from a version that lacks the
+// other's latest key. Where the folder cannot be opened or locked, the write goes ahead unlocked.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    char buffer[PATH_MAX];
+    const std::string target = ::realpath(path.c_str(), buffer) != nullptr ? std::string(buffer) : path;
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
 template <class Change>
 void rewrite(const std::string& path, Change&& change) {
   if (path.empty()) throw core::Failure(core::err::PathFileAccessError, "(no file name)");
-  const auto current = load(path);
+  const FolderLock lock(path);
+  // Read again under the lock: a size and time stamp can look unchanged after another copy's
+  // rename when the file system's clock is coarse.
+  const auto current = load(path, true);
   if (!current && ::access(path.c_str(), F_OK) == 0) core::throw_errno(EACCES, path);
   Parsed next = current ? *current : Parsed{};
   change(next);

@@ -1,7 +1,9 @@
 // Profile files of the INI kind: "[Section]" lines followed by "key=value" lines. Section and key
 // names match without regard to letter case. Every write replaces the whole file through a
 // temporary file renamed over it, so a reader (or a second copy of the program) never sees a
-// torn file; reads are served from memory while the file on disk is unchanged.
+// torn file; two copies writing the same file take turns (an advisory lock on its folder), so each
+// key keeps the value its last writer gave it. Reads are served from memory while the file on
+// disk is unchanged.
 #pragma once
 
 #include <cstddef>

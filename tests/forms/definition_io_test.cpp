@@ -281,13 +281,15 @@ TEST_F(DefinitionIoTest, OpeningADefinitionWithoutAValidMaxEndsSilentlyAndChange
   }
 }
 
-TEST_F(DefinitionIoTest, OpeningAFileThatDoesNotExistCreatesNothing) {
+TEST_F(DefinitionIoTest, OpeningAFileThatDoesNotExistIsReportedAndCreatesNothing) {
   open_database(db);
   const std::string previous = workdef();
   const auto files_before = working_files();
   const std::string missing = tmp_.path() + "/defs/missing.qvd";
   open_definition(missing);
-  EXPECT_TRUE(ui_.messages.empty());
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  ASSERT_EQ(ui_.reports_from("Def_Restore").size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find(missing), std::string::npos) << ui_.messages[0].text;
   EXPECT_FALSE(platform::file_exists(missing));
   EXPECT_EQ(workdef(), previous);
   EXPECT_EQ(working_files(), files_before);
