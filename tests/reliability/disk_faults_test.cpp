@@ -177,6 +177,7 @@ TEST_F(DiskFaultsTest, APageThatCannotBeWrittenIsReportedOnceAndTheProgramGoesOn
     EXPECT_NE(reports[0].text.find(c.reason), std::string::npos) << reports[0].text;
     EXPECT_EQ(ui_.messages.size(), 1u);
     EXPECT_EQ(ui_.status_texts.back(), "Quorvane created!");
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));  // a device named as the page is never deleted
     EXPECT_EQ(ui_.status_closed, ui_.status_opened);
     EXPECT_EQ(ui_.pointer(), core::Pointer::Normal);
     expect_working_definition_whole();
@@ -425,6 +426,34 @@ TEST_F(DiskFaultsTest, ADefinitionWithoutReadPermissionIsReported) {
   ASSERT_EQ(messages.size(), 1u) << messages.front();
   EXPECT_NE(messages[0].find("Permission denied"), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("Def_Restore"), std::string::npos) << messages[0];
+}
+
+TEST_F(DiskFaultsTest, ADeviceIsNeverReadAsADefinitionNorReplacedByOne) {
+  set_up_table();
+  generate(page);
+  ui_.messages.clear();
+  const std::string working = workdef();
+  // /dev/zero would never end: it is no file to read a definition from.
+  ui_.dialog_answers.push_back("/dev/zero");
+  window.mnuOpenDef.click();
+  ASSERT_EQ(ui_.reports_from("Def_Restore").size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("/dev/zero (not a regular file)"), std::string::npos) << ui_.messages[0].text;
+  EXPECT_EQ(workdef(), working);
+  // Nor is a device replaced by a saved definition (as root, renaming over /dev/null would).
+  ui_.messages.clear();
+  save_as("/dev/null");
+  ASSERT_EQ(ui_.reports_from("Def_Save").size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("/dev/null (not a regular file)"), std::string::npos) << ui_.messages[0].text;
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  // A page written to a device is written to it, the device itself left alone.
+  ui_.messages.clear();
+  generate("/dev/null");
+  EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().text;
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  expect_a_good_run_afterwards();
 }
 
 // ---- Def_Save onto a folder that cannot be written ----
