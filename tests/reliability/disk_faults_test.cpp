@@ -86,13 +86,20 @@ class DiskFaultsTest : public RunTest {
   // The program goes on: a run into a good place writes a whole page and starts the browser.
   void expect_a_good_run_afterwards() {
     ui_.messages.clear();
+    // Browsers started by the earlier runs are detached and may still be writing their record.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::filesystem::remove(record_file("browser"));
     generate(page);
     EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().text;
     const auto lines = page_lines(page);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "</HTML>");
-    EXPECT_EQ(recorded("browser"), std::vector<std::string>{page});
+    std::vector<std::string> started = recorded("browser");
+    for (int i = 0; i < 300 && started != std::vector<std::string>{page}; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      started = recorded("browser");
+    }
+    EXPECT_EQ(started, std::vector<std::string>{page});
   }
 
   // The working definition holds the whole selection (nothing lost, nothing half-written).
