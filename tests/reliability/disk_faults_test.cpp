@@ -83,23 +83,19 @@ class DiskFaultsTest : public RunTest {
     window.mnuSaveDef.click();
   }
 
-  // The program goes on: a run into a good place writes a whole page and starts the browser.
+  // The program goes on: a run into a good place writes a whole page and starts the browser. The
+  // run gets a browser of its own: those that earlier runs started are detached and may still be
+  // writing their record.
   void expect_a_good_run_afterwards() {
     ui_.messages.clear();
-    // Browsers started by the earlier runs are detached and may still be writing their record.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::filesystem::remove(record_file("browser"));
+    const std::string name = "good run browser " + std::to_string(++good_runs_);
+    app::browser_path() = recording_program(name);
     generate(page);
     EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().text;
     const auto lines = page_lines(page);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "</HTML>");
-    std::vector<std::string> started = recorded("browser");
-    for (int i = 0; i < 300 && started != std::vector<std::string>{page}; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      started = recorded("browser");
-    }
-    EXPECT_EQ(started, std::vector<std::string>{page});
+    EXPECT_EQ(recorded(name), std::vector<std::string>{page});
   }
 
   // The working definition holds the whole selection (nothing lost, nothing half-written).
@@ -155,6 +151,7 @@ class DiskFaultsTest : public RunTest {
   std::string db;
   std::string page;
   std::string browser;
+  int good_runs_ = 0;
 };
 
 // ---- the output folder cannot be written; the disk fills up while the page is written ----
