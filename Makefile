@@ -1,4 +1,5 @@
-# The two set-up commands are `make run` and `make test`; everything is in scripts/setup.sh.
+# The two set-up commands are `make run` and `make test check-asan` (the latter is what CI runs);
+# everything is in scripts/setup.sh.
 .PHONY: run test build check-asan fuzz clean
 
 run:
