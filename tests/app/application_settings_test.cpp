@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/files.h"
+#include "support/as_a_user.h"
 #include "settings_fixture.h"
 
 namespace quorvane::app {
@@ -77,15 +78,19 @@ TEST_F(SettingsTest, LongValuesAreCutTo499Characters) {
 
 TEST_F(SettingsTest, RefusedWritesAreLostWithoutAMessage) {
   write_settings("[Browser]\nLaunch=YES\n");
-  ::chmod(config_dir().c_str(), 0500);
   ::chmod(settings_file().c_str(), 0400);
-  if (::access(settings_file().c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore file modes";
-  launch_flag() = "NO";
-  BrowserPath_Save();
-  EXPECT_TRUE(ui_.messages.empty());
+  const auto messages = testing::as_a_user(tmp_.path(), [&] {
+    ::chmod(config_dir().c_str(), 0500);
+    launch_flag() = "NO";
+    BrowserPath_Save();
+    return std::to_string(ui_.messages.size());
+  });
+  ::chmod(config_dir().c_str(), 0700);
+  ASSERT_TRUE(messages);
+  EXPECT_EQ(*messages, "0");
   platform::profile_cache_clear();
   EXPECT_EQ(settings_read(kBrowserSection, kBrowserLaunchKey), "YES");
-  ::chmod(config_dir().c_str(), 0700);
+  EXPECT_EQ(platform::read_file(settings_file()), "[Browser]\nLaunch=YES\n");
 }
 
 }  // namespace

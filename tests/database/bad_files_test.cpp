@@ -15,6 +15,7 @@
 #include "core/list_model.h"
 #include "database/catalogue.h"
 #include "database/engine.h"
+#include "support/as_a_user.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -125,10 +126,18 @@ TEST_F(BadFiles, FilesThatAreNoDatabaseAtAll) {
 }
 
 TEST_F(BadFiles, FileWithoutReadPermission) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop the superuser";
   const std::string path = dir.write("locked.mdb", read_bytes(corpus("testV2000.mdb")));
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  expect_open_fails(path, core::err::PermissionDenied);
+  // The reports and whether the previous database stayed open, as a user seeing them.
+  const auto seen = testing::as_a_user(dir.path(), [&] {
+    ui.messages.clear();
+    Init_Database(path);
+    std::string out = open_database().get() == previous ? "previous open\n" : "previous gone\n";
+    for (const auto& report : ui.reports_from("Init_Database")) out += std::to_string(reported_number(report)) + "\n";
+    return out + std::to_string(ui.messages.size()) + " messages";
+  });
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(*seen, "previous open\n" + std::to_string(core::err::PermissionDenied) + "\n1 messages");
 }
 
 // Cuts at whole pages: the catalogue may survive, the tables' pages not.

@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "platform/files.h"
+#include "support/as_a_user.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::platform {
@@ -122,14 +123,23 @@ TEST(ProfileWrite, KeepsThePermissionsOfTheOldFileAndLeavesNoTemporaryFile) {
 }
 
 TEST(ProfileWrite, AFolderThatCannotBeWrittenFailsAndChangesNothing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
   TempDir dir;
   const std::string path = dir.write("ro.ini", "[S]\nk=old\n");
   ::chmod(path.c_str(), 0400);
-  ::chmod(dir.path().c_str(), 0500);
-  EXPECT_THROW(profile_write(path, "S", "k", "new"), core::Failure);
+  const auto outcome = quorvane::testing::as_a_user(dir.path(), [&]() -> std::string {
+    ::chmod(dir.path().c_str(), 0500);
+    try {
+      profile_write(path, "S", "k", "new");
+    } catch (const core::Failure& failure) {
+      return std::to_string(failure.record().number);
+    }
+    return "written";
+  });
   ::chmod(dir.path().c_str(), 0700);
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(*outcome, std::to_string(core::err::PermissionDenied));
   EXPECT_EQ(profile_read(path, "S", "k", "", 500), "old");
+  EXPECT_EQ(read_file(path), "[S]\nk=old\n");
 }
 
 TEST(ProfileWrite, AReadOnlyFolderStillLetsAWritableFileChange) {

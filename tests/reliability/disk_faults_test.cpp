@@ -10,11 +10,9 @@
 // process that has become the user "nobody", so that the permissions are really checked. A full
 // disk in the middle of a file is made with the file size limit (RLIMIT_FSIZE), which fails a
 // write past the limit just as a full disk does; /dev/full fails every write.
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -23,13 +21,12 @@
 #include "forms/definition_io.h"
 #include "forms/generation_run.h"
 #include "forms/run_fixture.h"
+#include "support/as_a_user.h"
 
 namespace quorvane::forms {
 namespace {
 
 using testing::RunTest;
-
-constexpr uid_t kNobody = 65534;
 
 // Writes past `bytes` fail (EFBIG) while it lives, as on a disk with that much room left.
 class FileSizeLimit {
@@ -106,40 +103,19 @@ class DiskFaultsTest : public RunTest {
     EXPECT_EQ(key("TABLE", "Header"), "Our products");
   }
 
-  // Runs `body` in a child process; as root, the child first becomes "nobody" (and the test's
-  // folder becomes nobody's), so that file permissions count. Returns the texts of the message
-  // boxes the child showed, or {"(child failed)"} when it did not get to the end.
+  // Runs `body` as a user whom file permissions bind (support/as_a_user.h). Returns the texts of
+  // the message boxes it showed, or {"(child failed)"} when it did not get to the end.
   std::vector<std::string> as_a_user(const std::function<void()>& body) {
-    const bool root = ::geteuid() == 0;
-    if (root) {
-      for (const auto& e : std::filesystem::recursive_directory_iterator(tmp_.path())) {
-        [[maybe_unused]] int r = ::lchown(e.path().c_str(), kNobody, kNobody);
-      }
-      [[maybe_unused]] int r = ::chown(tmp_.path().c_str(), kNobody, kNobody);
-    }
-    int channel[2];
-    if (::pipe(channel) != 0) return {"(child failed)"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::close(channel[0]);
-      if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(3);
+    const auto shown = testing::as_a_user(tmp_.path(), [&] {
       ui_.messages.clear();
       body();
       std::string out;
       for (const auto& m : ui_.messages) out += m.text + '\x1e';
-      [[maybe_unused]] auto n = ::write(channel[1], out.data(), out.size());
-      ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string in;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) in.append(buffer, static_cast<std::size_t>(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {"(child failed)"};
+      return out;
+    });
+    if (!shown) return {"(child failed)"};
     platform::profile_cache_clear();
-    return lines(in, "\x1e");
+    return lines(*shown, "\x1e");
   }
 
   static bool mentions(const std::vector<std::string>& texts, const std::string& what) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/error.h"
+#include "support/as_a_user.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::forms {
@@ -170,15 +171,27 @@ TEST_F(FileSystemListsTest, TheFileListShowsTheExecutableFilesSorted) {
 }
 
 TEST_F(FileSystemListsTest, AFolderThatCannotBeReadListsNothing) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
-  ::chmod(tmp_.file("top").c_str(), 0311);
-  DirectoryList dirs;
-  FileList files;
-  dirs.set_path(tmp_.file("top"));
-  files.set_path(tmp_.file("top"));
-  EXPECT_EQ(dirs.entries().back().name, "top");
-  EXPECT_TRUE(files.list.items().empty());
+  // The last entry of the directory list, and how many subfolders and files the lists show.
+  const auto shown = [&] {
+    DirectoryList dirs;
+    FileList files;
+    dirs.set_path(tmp_.file("top"));
+    files.set_path(tmp_.file("top"));
+    const auto& entries = dirs.entries();
+    const auto below = entries.size() - static_cast<std::size_t>(entries[static_cast<std::size_t>(dirs.current_entry())].depth + 1);
+    return entries.back().name + " " + std::to_string(below) + " " + std::to_string(files.list.items().size());
+  };
+  const auto unreadable = testing::as_a_user(tmp_.path(), [&] {
+    ::chmod(tmp_.file("top").c_str(), 0311);
+    return shown();
+  });
   ::chmod(tmp_.file("top").c_str(), 0755);
+  ASSERT_TRUE(unreadable);
+  EXPECT_EQ(*unreadable, "top 0 0");
+  // Readable again, the same lists show its subfolders and programs.
+  const std::string readable = shown();
+  EXPECT_TRUE(readable.starts_with("gamma 4 ")) << readable;
+  EXPECT_NE(readable, "gamma 4 0");
 }
 
 TEST_F(FileSystemListsTest, ADrivesDirectoryIsTheWorkingDirectoryOnItsOwnDrive) {
