@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "database/query/ole_date.h"
@@ -115,7 +116,9 @@ std::vector<std::string> split_sections(const std::string& f) {
   return out;
 }
 
-bool has_date_tokens(const std::string& f) {
+// Whether the format holds one of `tokens` (letters in either case) outside quotes and not
+// escaped by a backslash.
+bool has_unquoted(const std::string& f, std::string_view tokens) {
   bool quoted = false;
   for (std::size_t i = 0; i < f.size(); ++i) {
     const char c = f[i];
@@ -125,28 +128,14 @@ bool has_date_tokens(const std::string& f) {
       ++i;
       continue;
     }
-    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (l == 'd' || l == 'm' || l == 'y' || l == 'h' || l == 'n' || l == 's' || l == 'w' || l == 'q' || l == 'c' ||
-        l == 't')
-      return true;
+    if (tokens.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c)))) != std::string_view::npos) return true;
   }
   return false;
 }
 
-bool has_number_tokens(const std::string& f) {
-  bool quoted = false;
-  for (std::size_t i = 0; i < f.size(); ++i) {
-    const char c = f[i];
-    if (c == '"') quoted = !quoted;
-    if (quoted) continue;
-    if (c == '\\') {
-      ++i;
-      continue;
-    }
-    if (c == '0' || c == '#' || c == '%') return true;
-  }
-  return false;
-}
+bool has_date_tokens(const std::string& f) { return has_unquoted(f, "dmyhnswqct"); }
+
+bool has_number_tokens(const std::string& f) { return has_unquoted(f, "0#%"); }
 
 std::string format_date(double ole, const std::string& f, int fdow, int fwoy) {
   const CivilDateTime c = civil_from_ole(ole);

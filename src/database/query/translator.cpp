@@ -254,6 +254,16 @@ class Translator {
 
   std::string from_item(const TableRef& t, Scope& scope) { return from_tree(t, scope).sql; }
 
+  // The FROM list of a SELECT, each table or subquery entered into `scope` as it comes.
+  std::string from_list(const SelectCore& c, Scope& scope) {
+    std::string sql;
+    for (std::size_t i = 0; i < c.from.size(); ++i) {
+      if (i) sql += ", ";
+      sql += from_item(c.from[i], scope);
+    }
+    return sql;
+  }
+
   FromItem from_tree(const TableRef& t, Scope& scope) {
     switch (t.kind) {
       case TableRef::Kind::Named: {
@@ -357,11 +367,7 @@ class Translator {
     if (c.crosstab) return crosstab(c, outer);
     Scope scope;
     scope.outer = outer;
-    std::string from_sql;
-    for (std::size_t i = 0; i < c.from.size(); ++i) {
-      if (i) from_sql += ", ";
-      from_sql += from_item(c.from[i], scope);
-    }
+    const std::string from_sql = from_list(c, scope);
     std::vector<OutputColumn> cols = expand_columns(c, scope);
     scope.outputs = &cols;
 
@@ -491,11 +497,7 @@ class Translator {
   Result crosstab(const SelectCore& c, Scope* outer) {
     Scope scope;
     scope.outer = outer;
-    std::string from_sql;
-    for (std::size_t i = 0; i < c.from.size(); ++i) {
-      if (i) from_sql += ", ";
-      from_sql += from_item(c.from[i], scope);
-    }
+    const std::string from_sql = from_list(c, scope);
     std::vector<OutputColumn> cols = expand_columns(c, scope);
     scope.outputs = &cols;
     std::vector<Typed> heads(cols.size());
