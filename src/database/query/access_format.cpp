@@ -128,7 +128,8 @@ bool has_unquoted(const std::string& f, std::string_view tokens) {
       ++i;
       continue;
     }
-    if (tokens.find(static_cast<char>(std::tolower(static_cast<unsigned char>(c)))) != std::string_view::npos) return true;
+    const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (tokens.find(l) != std::string_view::npos) return true;
   }
   return false;
 }

@@ -178,7 +178,8 @@ TEST_F(FileSystemListsTest, AFolderThatCannotBeReadListsNothing) {
     dirs.set_path(tmp_.file("top"));
     files.set_path(tmp_.file("top"));
     const auto& entries = dirs.entries();
-    const auto below = entries.size() - static_cast<std::size_t>(entries[static_cast<std::size_t>(dirs.current_entry())].depth + 1);
+    const int depth = entries[static_cast<std::size_t>(dirs.current_entry())].depth;
+    const auto below = entries.size() - static_cast<std::size_t>(depth + 1);
     return entries.back().name + " " + std::to_string(below) + " " + std::to_string(files.list.items().size());
   };
   const auto unreadable = testing::as_a_user(tmp_.path(), [&] {
