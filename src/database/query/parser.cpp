@@ -154,12 +154,18 @@ class Parser {
     std::vector<ParameterDecl> out;
     do {
       ParameterDecl p;
-      // A parameter name may be several words when not bracketed.
-      if (peek().kind == TokenKind::Bracketed) {
+      if (peek().kind != TokenKind::Bracketed && peek().kind != TokenKind::Word) fail("expected a parameter name");
+      const bool one_part = !peek(1).is_symbol("!") && !peek(1).is_symbol(".");
+      if (one_part) {
         p.name = next().text;
       } else {
-        if (peek().kind != TokenKind::Word) fail("expected a parameter name");
-        p.name = next().text;
+        // A reference such as [Forms]![Sales Dialog]![Start]: kept as written, each part bracketed.
+        p.name = "[" + next().text + "]";
+        while (peek().is_symbol("!") || peek().is_symbol(".")) {
+          const std::string separator = next().text;
+          if (peek().kind != TokenKind::Bracketed && peek().kind != TokenKind::Word) fail("expected a parameter name");
+          p.name += separator + "[" + next().text + "]";
+        }
       }
       if (peek().kind == TokenKind::Word) p.type = next().text;
       if (accept_symbol("(")) {

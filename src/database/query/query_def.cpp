@@ -82,8 +82,9 @@ Statement parse_stored_statement(const std::string& text) {
   }
 }
 
+// A name stored as one bracketed word loses its brackets; [Forms]![Dialog]![Start] keeps them.
 std::string unbracket(const std::string& s) {
-  if (s.size() >= 2 && s.front() == '[' && s.back() == ']') return s.substr(1, s.size() - 2);
+  if (s.size() >= 2 && s.front() == '[' && s.find(']') == s.size() - 1) return s.substr(1, s.size() - 2);
   return s;
 }
 
@@ -358,7 +359,11 @@ std::string to_access_sql(const QueryDef& q) {
   std::string out;
   if (!q.parameters.empty()) {
     out += "PARAMETERS ";
-    for (std::size_t i = 0; i < q.parameters.size(); ++i) out += (i ? ", [" : "[") + q.parameters[i].name + "]";
+    for (std::size_t i = 0; i < q.parameters.size(); ++i) {
+      const std::string& name = q.parameters[i].name;
+      out += i ? ", " : "";
+      out += name.starts_with('[') ? name : "[" + name + "]";
+    }
     out += "; ";
   }
   switch (q.kind) {

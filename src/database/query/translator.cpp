@@ -12,6 +12,7 @@
 #include "database/query/function_catalogue.h"
 #include "database/query/parser.h"
 #include "database/query/ole_date.h"
+#include "database/query/parameter_names.h"
 #include "database/query/sqlite_functions.h"
 #include "database/query/value_text.h"
 
@@ -177,7 +178,7 @@ class Translator {
 
   void add_parameter(const std::string& name) {
     for (const auto& p : params_)
-      if (same_name(p, name)) return;
+      if (same_parameter(p, name)) return;
     params_.push_back(name);
   }
 
@@ -757,7 +758,7 @@ class Translator {
     t.sql = "NULL";
     t.null_literal = true;
     for (const auto& p : declared_)
-      if (same_name(p.name, name)) t.type = kVariant;
+      if (same_parameter(p.name, name)) t.type = kVariant;
     return t;
   }
 
@@ -765,7 +766,7 @@ class Translator {
     const auto& p = e.path;
     const std::string full = join_path(p);
     for (const auto& d : declared_)
-      if (same_name(d.name, full)) return parameter(d.name);
+      if (same_parameter(d.name, full)) return parameter(d.name);
     if (p.size() == 1) {
       // A field of one of this query's sources.
       Binding* hit = nullptr;
