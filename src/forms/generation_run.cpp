@@ -6,6 +6,7 @@
 #include "app/program_values.h"
 #include "core/error_reporter.h"
 #include "core/ui_services.h"
+#include "database/catalogue.h"
 #include "definition/definition_words.h"
 #include "definition/settings_records.h"
 #include "definition/work_def.h"
@@ -134,7 +135,12 @@ bool Generate_Table(MainWindow& main) {
       // that Write_Header fills in lands back in the record.
       definition::TableSettings& record = definition::table_settings();
       set_caption(request, record.ShowHead, record.Header, record.HeadAlign);
-      generate::write_page(request);
+      // The run opened its definition's database first: when that failed, Init_Database has
+      // reported why, and the page gets no rows without a second report of the same cause.
+      generate::write_page(request, [&request]() -> std::unique_ptr<database::RecordSet> {
+        if (!database::open_database()) return nullptr;
+        return database::Get_Recordset(request.source_name, request.sort_column, request.order_word);
+      });
       if (request.show_caption) record.HeadAlign = request.caption_alignment;
 
       const std::string& page = request.output_path;

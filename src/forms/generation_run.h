@@ -27,7 +27,9 @@ void cmdGenerate_Click(MainWindow& main);
 // settings record. Without a sort column it shows the sort-column message and writes nothing.
 // Its closing texts are "Quorvane created!" and "Closing...". Where nobody can see a window
 // (Ui::has_screen() is false) nothing is opened after the page is written. A failure of its own
-// steps is reported under "Generate_Table". Returns true when the stages ran to the end.
+// steps is reported under "Generate_Table". When the definition's database could not be opened
+// (Init_Database has reported it) the page gets no rows and no further report. Returns true when
+// the stages ran to the end.
 bool Generate_Table(MainWindow& main);
 
 }  // namespace quorvane::forms

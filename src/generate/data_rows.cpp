@@ -92,8 +92,9 @@ void Write_Columns(const std::string& path, const RecordSource& open_records,
   core::guarded("Write_Columns", [&] {
     const std::unique_ptr<database::RecordSet> records = open_records();
     if (!records) {
+      // The opener has reported why; a second report here would only repeat the same cause.
       record_count_text().clear();
-      throw core::Failure(core::err::ObjectNotSet);
+      return;
     }
     const long long count = records->record_count();
     record_count_text() = count > 0 ? std::to_string(count) : std::string();

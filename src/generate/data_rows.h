@@ -14,9 +14,10 @@ namespace quorvane::generate {
 // Opens the sorted record set of the data rows; nullptr after it has reported a failure itself.
 using RecordSource = std::function<std::unique_ptr<database::RecordSet>()>;
 
-// Writes the rows of the record set that `open_records` gives (nullptr, or a failure while
-// opening, is reported under "Write_Columns", after the opener's own report, and no row is written). Sets the
-// record count text to the record count, or empty for none. Each row is five blanks and the row
+// Writes the rows of the record set that `open_records` gives. Without one no row is written: a
+// nullptr has been reported by the opener and is not reported again, a failure the opener throws
+// is reported under "Write_Columns". Sets the record count text to the record count, or empty for
+// none. Each row is five blanks and the row
 // start, one line per column (ten blanks first), five blanks and the row end. A data cell puts
 // VALIGN=TOP before its ALIGN and its attribute tags enclose the font tag:
 // <TD VALIGN=TOP ALIGN=a><B><I><U><FONT SIZE=n>value</FONT></U></I></B></TD>; bold, italic and

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -205,6 +206,9 @@ TEST_F(BatchE2eTest, FailingRunsReportOnStandardErrorAndExitWithOne) {
 
     EXPECT_EQ(result.exit_code, 1) << result.errors;
     for (const auto& text : c.said) EXPECT_NE(result.errors.find(text), std::string::npos) << result.errors;
+    // A database that cannot be opened is reported by Init_Database, not again by the rows.
+    EXPECT_EQ(result.errors.find("procedure Get_Recordset."), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("procedure Write_Columns."), std::string::npos) << result.errors;
     if (c.page_written) {
       EXPECT_EQ(platform::read_file(page_).rfind("<HTML>\r\n", 0), 0u);
     } else {
@@ -219,6 +223,39 @@ TEST_F(BatchE2eTest, FailingRunsReportOnStandardErrorAndExitWithOne) {
     EXPECT_TRUE(platform::file_exists(db_));
     EXPECT_EQ(temp_left(), std::vector<std::string>{});
   }
+}
+
+// A source whose records cannot be opened (a query asking for a parameter): one report on standard
+// error, from Get_Recordset, and a page with its header row and footer but no data rows.
+TEST_F(BatchE2eTest, ASourceThatCannotBeOpenedGivesOneReportAndAWholePage) {
+  std::string text = definition("Name", "1");
+  const std::string table_source = "Type=Table\nName=Products";
+  text.replace(text.find(table_source), table_source.size(), "Type=Query\nName=ProductsFromPrice");
+
+  const ProgramRun result = run(write_definition(text));
+
+  EXPECT_EQ(result.exit_code, 1) << result.errors;
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = result.errors.find(what); at != std::string::npos; at = result.errors.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Error nr. "), 1u) << result.errors;
+  EXPECT_EQ(count("Error nr. 3061:"), 1u) << result.errors;
+  EXPECT_EQ(count("procedure Get_Recordset."), 1u) << result.errors;
+  EXPECT_NE(result.errors.find("Too few parameters. Expected 1."), std::string::npos) << result.errors;
+
+  const auto lines = page_lines();
+  const auto header = std::find(lines.begin(), lines.end(), "     <TR>");
+  ASSERT_NE(header, lines.end());
+  EXPECT_EQ(*(header + 1), "          <TD ALIGN=RIGHT VALIGN=BOTTOM><B><FONT SIZE=3>Price (NOK)</FONT></B></TD>");
+  EXPECT_EQ(*(header + 2), "          <TD ALIGN=CENTER VALIGN=BOTTOM><I><FONT SIZE=5>Product</FONT></I></TD>");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "     <TR>"), 1);
+  const auto end = std::find(lines.begin(), lines.end(), "</TABLE>");
+  ASSERT_NE(end, lines.end());
+  EXPECT_EQ(*(end - 1), "     </TR>");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Number of records in table: "), lines.end());
+  EXPECT_EQ(lines.back(), "</HTML>");
 }
 
 TEST_F(BatchE2eTest, WithADisplayTheBrowserGetsThePageAsOneArgument) {

@@ -1,6 +1,8 @@
 // The batch road on the model level: Startup_Batch with a scripted Ui, with and without a screen.
 #include "forms/batch_run.h"
 
+#include <algorithm>
+
 #include "forms/generation_run.h"
 #include "forms/startup.h"
 #include "run_fixture.h"
@@ -132,6 +134,10 @@ TEST_F(BatchRunTest, FailuresEndWithStatusOneAndLeaveTheFilesAlone) {
     if (*c.procedure) {
       EXPECT_FALSE(ui_.reports_from(c.procedure).empty());
     }
+    // A database that cannot be opened is reported by Init_Database; the page's rows do not
+    // report the same cause again.
+    EXPECT_TRUE(ui_.reports_from("Get_Recordset").empty());
+    EXPECT_TRUE(ui_.reports_from("Write_Columns").empty());
     if (c.page_written) {
       EXPECT_EQ(platform::read_file(page).rfind("<HTML>", 0), 0u);
     } else {
@@ -146,6 +152,34 @@ TEST_F(BatchRunTest, FailuresEndWithStatusOneAndLeaveTheFilesAlone) {
     EXPECT_EQ(ui_.pointer(), core::Pointer::Normal);
     EXPECT_EQ(ui_.status_closed, ui_.status_opened);
   }
+}
+
+// A source that cannot be opened (a query asking for a parameter) is reported once, by
+// Get_Recordset; the page still gets its header row and footer, and the data rows do not report
+// the same cause a second time.
+TEST_F(BatchRunTest, ASourceThatCannotBeOpenedIsReportedOnceAndThePageIsStillWhole) {
+  ui_.screen = false;
+  std::string text = definition("Name", "1", tmp_.path() + "/no such browser");
+  const std::string table_source = "Type=Table\nName=Products";
+  text.replace(text.find(table_source), table_source.size(), "Type=Query\nName=ProductsFromPrice");
+  const std::string saved = write_definition(text);
+
+  EXPECT_EQ(Startup_Batch(saved), 1);
+
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.reports_from("Get_Recordset").size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("Too few parameters. Expected 1."), std::string::npos) << ui_.messages[0].text;
+  EXPECT_EQ(ui_.status_texts, kBatchTexts);
+
+  const auto lines = page_lines(page);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "     <TR>"), 1);  // the header row only
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.find("<TD VALIGN=TOP") != std::string::npos; }),
+            0);
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "</TABLE>"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Number of records in table: "), lines.end());
+  EXPECT_EQ(lines.back(), "</HTML>");
 }
 
 TEST_F(BatchRunTest, ADefinitionFileNamedLikeAWorkingDefinitionSurvivesAFailedRun) {

@@ -132,13 +132,14 @@ TEST_F(DataRows, AnEmptySourceWritesNoRowsAndLeavesTheCountTextAndTheRangeAlone)
   EXPECT_TRUE(ui_.messages.empty());
 }
 
-TEST_F(DataRows, WithoutARecordSetNoRowIsWrittenAndTheFailureIsReported) {
+TEST_F(DataRows, WithoutARecordSetNoRowIsWrittenAndOnlyAThrownFailureIsReported) {
+  // No record set: the opener has reported why, the rows add nothing.
   record_count_text() = "17";
   const std::string path = tmp_.file("page.html");
   Write_Columns(path, [] { return std::unique_ptr<database::RecordSet>(); }, {"Name"}, true);
   EXPECT_FALSE(platform::file_exists(path));
   EXPECT_EQ(record_count_text(), "");
-  EXPECT_EQ(ui_.reports_from("Write_Columns").size(), 1u);
+  EXPECT_TRUE(ui_.messages.empty());
 
   ui_.messages.clear();
   const RecordSource failing = []() -> std::unique_ptr<database::RecordSet> {

@@ -136,10 +136,9 @@ TEST_F(PageFromDatabase, ASourceThatCannotBeOpenedGivesThePageWithoutRows) {
   ASSERT_EQ(lines.size(), kExamplePage.size() - 4);
   EXPECT_EQ(lines[14], "</TABLE>");
   EXPECT_EQ(lines[17], "Number of records in table: ");
-  // The opener reports first, then the data rows.
-  ASSERT_EQ(ui_.messages.size(), 2u);
+  // The opener's report is the only one: the data rows do not report the same cause again.
+  ASSERT_EQ(ui_.messages.size(), 1u);
   EXPECT_EQ(ui_.reports_from("Get_Recordset").size(), 1u);
-  EXPECT_NE(ui_.messages[1].text.find(" procedure Write_Columns."), std::string::npos);
 }
 
 }  // namespace
