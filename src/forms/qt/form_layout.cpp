@@ -20,7 +20,7 @@ void settle(QWidget* container) {
   const auto* frame = qobject_cast<QGroupBox*>(container);
   const QRect room = frame ? frame->contentsRect() : container->rect();
   for (QWidget* control : controls) {
-    // A control set over a frame (not in it) is the frame's neighbour, not its content.
+    // Cut at the container's edge; in a frame, below its title and inside its border.
     const QRect cut = control->geometry().intersected(room);
     if (cut != control->geometry() && !cut.isEmpty()) control->setGeometry(cut);
   }
@@ -28,6 +28,8 @@ void settle(QWidget* container) {
     for (QWidget* lower : controls) {
       QRect a = upper->geometry();
       const QRect b = lower->geometry();
+      // A control set wholly over a frame (the Browse button) stays: it keeps clear of the
+      // frame's own controls by its place.
       if (upper == lower || !a.intersects(b) || a.contains(b) || b.contains(a)) continue;
       if (a.top() < b.top()) a.setBottom(b.top() - 1);
       else if (a.top() == b.top() && a.left() < b.left()) a.setRight(b.left() - 1);
