@@ -101,7 +101,11 @@ void FonsterPlacering_Hamta(PlacedWindow& window) {
           target.width = window.geometry().width;
           target.height = window.geometry().height;
         }
-        if (!lies_on_a_screen(target, window.screens())) target = centred_on_primary(target, window.screens());
+        if (!lies_on_a_screen(target, window.screens())) {
+          // Centred with the size the window takes: a window of fixed size keeps its own.
+          window.set_geometry(target);
+          target = centred_on_primary(window.geometry(), window.screens());
+        }
         window.set_geometry(target);
         window.set_window_state(kStateNormal);
         break;

@@ -42,7 +42,7 @@ class FrmMainTest : public testing::ShellTest {
     for (const QAction* a : menu->actions()) out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
     return out;
   }
-  static QRect px(int l, int t, int w, int h) { return screen_scale().to_px({l, t, w, h}); }
+  static QRect px(int l, int t, int w, int h) { return form_rect(QApplication::font(), {l, t, w, h}); }
 };
 
 TEST_F(FrmMainTest, CaptionMenusAndControlsCarryTheirTexts) {
@@ -75,19 +75,19 @@ TEST_F(FrmMainTest, CaptionMenusAndControlsCarryTheirTexts) {
       {view.cmdGenerate, "&Generate table", px(6000, 120, 1335, 375), false},
       {view.cmdExit, "E&xit", px(6000, 600, 1335, 405), true},
       {view.cmdBrowse, "&Browse", px(4515, 405, 1215, 375), true},
-      {view.minilogo, "", px(5880, 1440, 1500, 1950), true},
+      {view.minilogo, "", px(5880, 1440, 1500, 1890), true},  // cut at the form's edge
       {view.fraDb, "Database", px(75, 45, 5775, 3210), true},
       {view.lblDBPath, "", px(120, 360, 4215, 375), true},
       {view.fraSource, "Source", px(135, 795, 2415, 1005), true},
       {view.optSourceTable, "Table", px(135, 300, 825, 210), true},
       {view.optSourceQuery, "Query", px(1065, 300, 855, 195), true},
       {view.cboTable, "", px(120, 555, 2175, 315), true},
-      {view.lblColumns, "Sort by:", px(2640, 840, 1695, 255), true},
+      {view.lblColumns, "Sort by:", px(2640, 840, 1695, 240), true},  // ends where the list begins
       {view.lstColumns, "", px(2640, 1080, 2175, 1230), true},
-      {view.optAsc, "Asc", px(4920, 1080, 735, 255), true},
+      {view.optAsc, "Asc", px(4920, 1080, 735, 240), true},
       {view.OptDesc, "Desc", px(4920, 1320, 735, 375), true},
       {view.fraBorder, "Grid lines", px(135, 1845, 2415, 855), true},
-      {view.optGridYes, "Yes", px(135, 240, 1815, 255), true},
+      {view.optGridYes, "Yes", px(135, 240, 1815, 240), true},
       {view.optGridNo, "No", px(135, 480, 1455, 315), true},
       {view.cmdColumns, "&Columns", px(2640, 2355, 2175, 375), false},
       {view.CmdHeaderSettings, "&Table settings", px(240, 2760, 2175, 375), false},

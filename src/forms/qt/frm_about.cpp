@@ -11,6 +11,7 @@
 #include "core/form_routines.h"
 #include "forms/about_box.h"
 #include "forms/qt/artwork.h"
+#include "forms/qt/form_layout.h"
 #include "forms/qt/twips.h"
 
 namespace quorvane::forms::qt {
@@ -20,11 +21,7 @@ frmAbout::frmAbout(QWidget* parent)
   setObjectName(AboutBox::kFormName);
   setWindowTitle(AboutBox::kCaption);
   setModal(true);
-  QFont small = font();
-  small.setPointSize(8);
-  setFont(small);
-  const TwipScale s = screen_scale();
-  setFixedSize(s.x_px(5205), s.y_px(4200));
+  set_form_size(this, 5205, 4200);
 
   auto* Line1 = new QFrame(this);
   Line1->setObjectName("Line1");
@@ -49,6 +46,7 @@ frmAbout::frmAbout(QWidget* parent)
   cmdOK->setAutoDefault(true);
   place(cmdOK, 2040, 3720, 1215, 405);
   connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+  settle(this);
 
   // The timer runs from the load; closing the form stops it with the form.
   introdelay = new QTimer(this);

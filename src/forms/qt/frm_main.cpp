@@ -16,6 +16,7 @@
 #include "core/error_reporter.h"
 #include "forms/main_window.h"
 #include "forms/qt/artwork.h"
+#include "forms/qt/form_layout.h"
 #include "forms/qt/twips.h"
 
 namespace quorvane::forms::qt {
@@ -52,9 +53,6 @@ frmMain::frmMain(MainWindow& model, QWidget* parent)
   setObjectName(MainWindow::kFormName);
   setWindowTitle(MainWindow::kCaption);
   setWindowIcon(program_icon());
-  QFont small = font();
-  small.setPointSize(8);
-  setFont(small);
 
   // ---- Menus ----
   mnuFile = menuBar()->addMenu(QString::fromStdString(model_.mnuFile.caption()));
@@ -75,11 +73,10 @@ frmMain::frmMain(MainWindow& model, QWidget* parent)
   add_item(mnuAbout, "mnuAboutQuorvane", model_.mnuAboutQuorvane, "mnuAboutQuorvane_Click");
   add_item(mnuAbout, "mnuReadme", model_.mnuReadme, "mnuReadme_Click");
 
-  // ---- The form: places and sizes in twips ----
+  // ---- The form: places and sizes in twips, scaled for the desktop's font ----
   auto* form = new QWidget(this);
   form->setObjectName("form");
-  const TwipScale s = screen_scale();
-  form->setFixedSize(s.x_px(MainWindow::kDesignPlacement.width), s.y_px(MainWindow::kDesignPlacement.height));
+  set_form_size(form, MainWindow::kDesignPlacement.width, MainWindow::kDesignPlacement.height);
   setCentralWidget(form);
 
   cmdGenerate = button(model_.cmdGenerate, form, "cmdGenerate");
@@ -145,6 +142,11 @@ frmMain::frmMain(MainWindow& model, QWidget* parent)
   place(CmdHeaderSettings, 240, 2760, 2175, 375);
   cmdColSettings = button(model_.cmdColSettings, fraDb, "cmdColSettings");
   place(cmdColSettings, 2640, 2760, 2175, 375);
+
+  settle(form);
+  // Tab goes through the database frame as one reads it, then to the buttons on the right.
+  set_tab_order({cmdBrowse, optSourceTable, cboTable, lstColumns, optAsc, optGridYes, cmdColumns, CmdHeaderSettings,
+                 cmdColSettings, cmdGenerate, cmdExit});
 
   // Fixed border: the window keeps its size. Laid out now, so that placing the window before it
   // is first shown (centring it) works with its real size.
@@ -251,6 +253,7 @@ void frmMain::refresh_sources() {
   if (!same) {
     cboTable->clear();
     for (const std::string& item : items) cboTable->addItem(QString::fromStdString(item));
+    fit_list_to_items(cboTable);
   }
   cboTable->setCurrentIndex(model_.cboTable.list_index());
   syncing_ = false;

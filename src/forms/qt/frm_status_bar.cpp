@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "core/form_routines.h"
+#include "forms/qt/form_layout.h"
 #include "forms/qt/twips.h"
 
 namespace quorvane::forms::qt {
@@ -14,11 +15,7 @@ frmStatusBar::frmStatusBar(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("frmStatusBar");
   setWindowTitle(QString());
-  QFont small = font();
-  small.setPointSize(8);
-  setFont(small);
-  const TwipScale s = screen_scale();
-  setFixedSize(s.x_px(4440), s.y_px(1065));
+  set_form_size(this, 4440, 1065);
 
   lblHeader = new QLabel("Quorvane status:", this);
   lblHeader->setObjectName("lblHeader");
@@ -33,10 +30,12 @@ frmStatusBar::frmStatusBar(QWidget* parent)
   barProgress->setValue(0);
   barProgress->setTextVisible(false);
   place(barProgress, 120, 720, 4215, 255);
+  settle(this);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const TwipScale s = screen_scale();
     const core::Geometry area = s.to_twips(screen->geometry());
-    const core::Geometry placed = core::centred({0, 0, 4440, 1065}, area.width, area.height);
+    const core::Geometry placed = core::centred(s.to_twips(QRect(QPoint(), size())), area.width, area.height);
     move(s.x_px(placed.left + area.left), s.y_px(placed.top + area.top));
   }
 }

@@ -45,7 +45,7 @@ namespace {
 namespace words = definition::words;
 using Items = std::vector<std::string>;
 
-QRect px(int l, int t, int w, int h) { return screen_scale().to_px({l, t, w, h}); }
+QRect px(int l, int t, int w, int h) { return form_rect(QApplication::font(), {l, t, w, h}); }
 
 // Acts on the next modal window of type `Window` once it is shown, while the test waits in the
 // code that showed it. Stops looking when it goes out of scope.
@@ -104,6 +104,8 @@ QString text_of(QWidget* w) {
   return {};
 }
 
+// The places as drawn, in the window's font; a box that ran into the control below it ends where
+// that control begins.
 void expect_places(const std::vector<Place>& places) {
   for (const Place& p : places) {
     ASSERT_NE(p.widget, nullptr) << p.text.toStdString();
@@ -117,7 +119,7 @@ void expect_places(const std::vector<Place>& places) {
 void expect_dialog_frame(QDialog* d, const char* name, const QString& caption, int width, int height) {
   EXPECT_EQ(d->objectName(), name);
   EXPECT_EQ(d->windowTitle(), caption);
-  EXPECT_EQ(d->size(), QSize(screen_scale().x_px(width), screen_scale().y_px(height)));
+  EXPECT_EQ(d->size(), px(0, 0, width, height).size());
   EXPECT_EQ(d->minimumSize(), d->maximumSize());
   EXPECT_FALSE(d->windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(d->windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -157,17 +159,17 @@ TEST_F(DialogWindowsTest, TheColumnsWindowHasItsControlsInPlace) {
   frmColumns d(dialog);
   expect_dialog_frame(&d, "frmColumns", "Columns", 7410, 2685);
   expect_places({
-      {d.lblDBCols, "Database columns:", px(120, 120, 1575, 255)},
+      {d.lblDBCols, "Database columns:", px(120, 120, 1575, 240)},
       {d.lstDBCols, "", px(120, 360, 2175, 2205)},
       {d.cmdAdd, "-->", px(2400, 480, 615, 375)},
       {d.cmdAddAll, "-->>", px(2400, 960, 615, 375)},
       {d.cmdRemove, "<--", px(2400, 1560, 615, 375)},
       {d.cmdRemoveAll, "<<--", px(2400, 2040, 615, 375)},
-      {d.lblSelCols, "Selected columns:", px(3120, 120, 1455, 255)},
+      {d.lblSelCols, "Selected columns:", px(3120, 120, 1455, 240)},
       {d.lstSelCols, "", px(3120, 360, 2175, 2205)},
-      {d.lblMove, "Move", px(5400, 120, 495, 255)},
+      {d.lblMove, "Move", px(5400, 120, 495, 240)},
       {d.cmdUp, "&Left", px(5400, 360, 615, 255)},
-      {d.linLR, "", px(5670, 630, 60, 1800)},
+      {d.linLR, "", px(5670, 630, 60, 1650)},  // ends at the button
       {d.cmdDown, "&Right", px(5400, 2280, 615, 255)},
       {d.cmdOK, "&OK", px(6120, 120, 1215, 375)},
       {d.cmdCancel, "&Cancel", px(6120, 600, 1215, 375)},
@@ -181,9 +183,8 @@ TEST_F(DialogWindowsTest, TheSettingsWindowsHaveTheirControlsInPlace) {
   TableSettingsDialog table;
   frmSettings t(table);
   expect_dialog_frame(&t, "frmSettings", "Settings", 5370, 2895);
-  EXPECT_EQ(t.palette().color(QPalette::Window), QColor(192, 192, 192));
   expect_places({
-      {t.lblTableHeader, "Header text:", px(120, 120, 1575, 255)},
+      {t.lblTableHeader, "Header text:", px(120, 120, 1575, 240)},
       {t.txtTableHeader, "", px(120, 360, 3735, 375)},
       {t.fraShow, "Show header", px(120, 840, 1335, 735)},
       {t.optShow[0], "Yes", px(120, 240, 975, 195)},
@@ -193,7 +194,7 @@ TEST_F(DialogWindowsTest, TheSettingsWindowsHaveTheirControlsInPlace) {
       {t.optAlignment[1], "Center", px(120, 480, 975, 195)},
       {t.optAlignment[2], "Right", px(120, 720, 975, 195)},
       {t.fraAttributes, "Text attributes", px(1560, 840, 2295, 1935)},
-      {t.lblSize, "Size", px(120, 360, 1095, 255)},
+      {t.lblSize, "Size", px(120, 360, 1095, 240)},
       {t.cboSize, "", px(120, 600, 855, 315)},
       {t.chkBold, "Bold", px(120, 1140, 1335, 195)},
       {t.chkItalic, "Italic", px(120, 1380, 975, 195)},
@@ -211,7 +212,7 @@ TEST_F(DialogWindowsTest, TheSettingsWindowsHaveTheirControlsInPlace) {
   frmColSettings c(column);
   expect_dialog_frame(&c, "frmColSettings", "Column settings", 5370, 4935);
   expect_places({
-      {c.lblTableHeader, "Header text:", px(120, 120, 1575, 255)},
+      {c.lblTableHeader, "Header text:", px(120, 120, 1575, 240)},
       {c.txtColHeader, "", px(120, 360, 3735, 375)},
       {c.fraShow, "Show header", px(120, 840, 1335, 735)},
       {c.optShow[0], "Yes", px(120, 240, 975, 195)},
@@ -219,7 +220,7 @@ TEST_F(DialogWindowsTest, TheSettingsWindowsHaveTheirControlsInPlace) {
       {c.fraAlignment, "Header align", px(120, 1680, 1335, 1095)},
       {c.optAlignment[2], "Right", px(120, 720, 975, 195)},
       {c.fraAttributes, "Header attributes", px(1560, 840, 2295, 1935)},
-      {c.lblSize, "Size", px(120, 360, 1095, 255)},
+      {c.lblSize, "Size", px(120, 360, 1095, 240)},
       {c.cboSize, "", px(120, 600, 855, 315)},
       {c.chkBold, "Bold", px(120, 1140, 1335, 195)},
       {c.chkItalic, "Italic", px(120, 1380, 975, 195)},
@@ -228,7 +229,7 @@ TEST_F(DialogWindowsTest, TheSettingsWindowsHaveTheirControlsInPlace) {
       {c.OptColAlignment[0], "Left", px(120, 240, 975, 195)},
       {c.OptColAlignment[1], "Center", px(120, 480, 975, 195)},
       {c.fraTextAttributes, "Text attributes", px(1560, 2880, 2295, 1935)},
-      {c.Label1, "Size", px(120, 360, 1095, 255)},
+      {c.Label1, "Size", px(120, 360, 1095, 240)},
       {c.cboColSize, "", px(120, 600, 855, 315)},
       {c.chkColBold, "Bold", px(120, 1140, 1335, 195)},
       {c.chkColItalic, "Italic", px(120, 1380, 975, 195)},
@@ -245,12 +246,12 @@ TEST_F(DialogWindowsTest, ThePathWindowsHaveTheirControlsInPlace) {
   frmSetDir s(directory);
   expect_dialog_frame(&s, "frmSetDir", "Default output directory", 4455, 3930);
   expect_places({
-      {s.Label1, "Select directory:", px(120, 120, 2655, 255)},
+      {s.Label1, "Select directory:", px(120, 120, 2655, 240)},
       {s.drvDrive, "", px(120, 360, 2295, 315)},
       {s.DirDir, "", px(120, 840, 2295, 2280)},
       {s.cmdOK, "&OK", px(3120, 120, 1215, 375)},
       {s.cmdCancel, "&Cancel", px(3120, 600, 1215, 375)},
-      {s.Label2, "Chosen default output directory:", px(135, 3270, 2520, 435)},
+      {s.Label2, "Chosen default output directory:", px(135, 3270, 2520, 225)},  // ends at the path box
       {s.lblCurrentDir, "", px(135, 3495, 4200, 360)},
   });
   EXPECT_NE(s.lblCurrentDir->frameStyle(), QFrame::NoFrame);
@@ -260,13 +261,13 @@ TEST_F(DialogWindowsTest, ThePathWindowsHaveTheirControlsInPlace) {
   frmBrowserPath b(browser);
   expect_dialog_frame(&b, "frmBrowserPath", "Browser path", 4830, 4290);
   expect_places({
-      {b.Label1, "Select browser:", px(120, 120, 2655, 255)},
+      {b.Label1, "Select browser:", px(120, 120, 2655, 240)},
       {b.drvDrive, "", px(120, 360, 2295, 315)},
       {b.dirDir, "", px(120, 720, 2295, 2505)},
-      {b.filBrowserFile, "", px(2520, 1080, 2175, 2205)},
+      {b.filBrowserFile, "", px(2520, 1080, 2175, 2190)},
       {b.cmdOK, "&OK", px(3480, 120, 1215, 375)},
       {b.cmdCancel, "&Cancel", px(3480, 600, 1215, 375)},
-      {b.Label2, "Chosen browser:", px(135, 3270, 2520, 435)},
+      {b.Label2, "Chosen browser:", px(135, 3270, 2520, 225)},
       {b.lblCurrentDir, "", px(135, 3495, 4560, 360)},
       {b.chkOpenFile, "Show HTML-file when table has been generated", px(120, 3960, 4575, 255)},
   });

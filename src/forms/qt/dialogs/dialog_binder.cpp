@@ -17,6 +17,7 @@
 #include "forms/controls.h"
 #include "forms/dialogs/dialog_controls.h"
 #include "forms/dialogs/file_system_lists.h"
+#include "forms/qt/form_layout.h"
 
 namespace quorvane::forms::qt {
 
@@ -221,6 +222,7 @@ QComboBox* DialogBinder::combo(core::ListModel& control, QWidget* parent, const 
   });
   mirror(control.on_changed, [widget, &control] {
     sync_items(widget, control.items());
+    fit_list_to_items(widget);
     widget->setCurrentIndex(control.list_index());
   });
   return widget;

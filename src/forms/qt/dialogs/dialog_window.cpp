@@ -18,11 +18,7 @@ DialogWindow::DialogWindow(DialogForm& form, CommandButton& cancel, int width, i
       cancel_(cancel) {
   setObjectName(QString::fromUtf8(form.form_name().data(), static_cast<int>(form.form_name().size())));
   setModal(true);
-  QFont small = font();
-  small.setPointSize(8);
-  setFont(small);
-  const TwipScale s = screen_scale();
-  setFixedSize(s.x_px(width), s.y_px(height));
+  set_form_size(this, width, height);
 
   form_.on_changed = [this] { setWindowTitle(QString::fromStdString(form_.caption())); };
   form_.on_changed();

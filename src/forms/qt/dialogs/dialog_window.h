@@ -1,6 +1,6 @@
 // What the dialogs' windows share: a fixed-border modal window without a close box, minimise or
-// maximise button, its client area sized in twips, centred on the screen when shown, the small
-// dialog font, the caption mirrored from the model, and the end of its show. Esc (and a close
+// maximise button, its client area sized in twips for the desktop's font, centred on the screen
+// when shown, the caption mirrored from the model, and the end of its show. Esc (and a close
 // asked for by the window system) clicks the model's Cancel button, so the dialog still ends only
 // through OK or Cancel; the window closes when the model unloads or hides itself.
 #pragma once

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "forms/dialogs/browser_path_dialog.h"
+#include "forms/qt/form_layout.h"
 #include "forms/qt/twips.h"
 
 namespace quorvane::forms::qt {
@@ -33,6 +34,8 @@ frmBrowserPath::frmBrowserPath(BrowserPathDialog& model, QWidget* parent)
   place(lblCurrentDir, 135, 3495, 4560, 360);
   chkOpenFile = b.check_box(model.chkOpenFile, this, "chkOpenFile");
   place(chkOpenFile, 120, 3960, 4575, 255);
+  settle(this);
+  set_tab_order({drvDrive, dirDir, filBrowserFile, chkOpenFile, cmdOK, cmdCancel});
 }
 
 }  // namespace quorvane::forms::qt

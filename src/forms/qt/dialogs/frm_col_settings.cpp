@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "forms/dialogs/column_settings_dialog.h"
+#include "forms/qt/form_layout.h"
 #include "forms/qt/twips.h"
 
 namespace quorvane::forms::qt {
@@ -72,6 +73,10 @@ frmColSettings::frmColSettings(ColumnSettingsDialog& model, QWidget* parent)
   place(cmdOK, 3960, 120, 1335, 375);
   cmdCancel = b.button(model.cmdCancel, this, "cmdCancel");
   place(cmdCancel, 3960, 600, 1335, 375);
+  settle(this);
+  // The header cell's frames, then the data cells', then the buttons.
+  set_tab_order({txtColHeader, optShow[0], optAlignment[0], cboSize, chkBold, chkItalic, chkUnderlined,
+                 OptColAlignment[0], cboColSize, chkColBold, chkColItalic, chkColUnderlined, cmdOK, cmdCancel});
 }
 
 }  // namespace quorvane::forms::qt

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "forms/dialogs/columns_dialog.h"
+#include "forms/qt/form_layout.h"
 #include "forms/qt/twips.h"
 
 namespace quorvane::forms::qt {
@@ -60,6 +61,8 @@ frmColumns::frmColumns(ColumnsDialog& model, QWidget* parent)
   place(cmdOK, 6120, 120, 1215, 375);
   cmdCancel = b.button(model.cmdCancel, this, "cmdCancel");
   place(cmdCancel, 6120, 600, 1215, 375);
+  settle(this);
+  set_tab_order({lstDBCols, cmdAdd, cmdAddAll, cmdRemove, cmdRemoveAll, lstSelCols, cmdUp, cmdDown, cmdOK, cmdCancel});
 }
 
 }  // namespace quorvane::forms::qt

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "forms/dialogs/output_directory_dialog.h"
+#include "forms/qt/form_layout.h"
 #include "forms/qt/twips.h"
 
 namespace quorvane::forms::qt {
@@ -28,6 +29,8 @@ frmSetDir::frmSetDir(OutputDirectoryDialog& model, QWidget* parent)
   place(Label2, 135, 3270, 2520, 435);
   lblCurrentDir = b.label(model.lblCurrentDir, this, "lblCurrentDir", true);
   place(lblCurrentDir, 135, 3495, 4200, 360);
+  settle(this);
+  set_tab_order({drvDrive, DirDir, cmdOK, cmdCancel});
 }
 
 }  // namespace quorvane::forms::qt

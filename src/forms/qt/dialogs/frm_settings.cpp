@@ -9,17 +9,13 @@
 #include <QRadioButton>
 
 #include "forms/dialogs/table_settings_dialog.h"
+#include "forms/qt/form_layout.h"
 #include "forms/qt/twips.h"
 
 namespace quorvane::forms::qt {
 
 frmSettings::frmSettings(TableSettingsDialog& model, QWidget* parent)
     : DialogWindow(model, model.cmdCancel, 5370, 2895, DialogBinder::Failures::Report, parent), model_(model) {
-  QPalette grey = palette();
-  grey.setColor(QPalette::Window, QColor(192, 192, 192));
-  setPalette(grey);
-  setAutoFillBackground(true);
-
   DialogBinder& b = binder_;
   lblTableHeader = b.label(model.lblTableHeader, this, "lblTableHeader");
   place(lblTableHeader, 120, 120, 1575, 255);
@@ -58,6 +54,9 @@ frmSettings::frmSettings(TableSettingsDialog& model, QWidget* parent)
   place(cmdOK, 3960, 120, 1335, 375);
   cmdCancel = b.button(model.cmdCancel, this, "cmdCancel");
   place(cmdCancel, 3960, 600, 1335, 375);
+  settle(this);
+  // The left column of frames, then the attributes, then the buttons.
+  set_tab_order({txtTableHeader, optShow[0], optAlignment[0], cboSize, chkBold, chkItalic, chkUnderlined, cmdOK, cmdCancel});
 }
 
 void frmSettings::activated() {
