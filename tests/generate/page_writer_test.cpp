@@ -102,7 +102,7 @@ TEST_F(PageWriterTest, AReplacingRunLeavesTheOldFileWholeUntilItFinishes) {
   }
   const std::string page = platform::read_file(path);
   EXPECT_EQ(page.rfind("new line 0\r\n", 0), 0u);
-  EXPECT_EQ(page.substr(page.size() - 14), "line 99999\r\n");
+  EXPECT_EQ(page.substr(page.size() - 16), "new line 99999\r\n");
   EXPECT_EQ(names_in(tmp_.file("out")), std::vector<std::string>{"page.html"});
 
   // Left by an exception, the run drops its page; the old one stays.
