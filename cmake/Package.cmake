@@ -16,6 +16,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://quorvane.example/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The one dependency the binary cannot tell: Qt loads its window-system plugins (xcb, wayland
+# through XWayland) at run time, and libqt6gui6 only recommends them. Without them the desktop
+# window cannot open. CPack adds the libraries dpkg-shlibdeps finds to this list.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
 # The long description; the synopsis line above it is the summary.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Quorvane Light writes the records of one table or saved query of a
