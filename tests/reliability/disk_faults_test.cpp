@@ -186,6 +186,28 @@ TEST_F(DiskFaultsTest, AFolderWithoutWritePermissionIsReportedAndTheProgramGoesO
   EXPECT_EQ(page_lines(page).back(), "</HTML>");
 }
 
+// A folder that takes no new file, holding a page that the user may write (set up so for a job
+// that publishes into someone else's folder): the page is written where it is, as the only way.
+TEST_F(DiskFaultsTest, APageThatMayBeWrittenInAFolderWithoutWritePermissionIsRewrittenWhereItIs) {
+  set_up_table();
+  const std::string locked = tmp_.path() + "/locked";
+  std::filesystem::create_directories(locked);
+  const std::string existing = tmp_.write("locked/products.html", "the old page\r\n");
+  ::chmod(existing.c_str(), 0666);
+  const auto messages = as_a_user([&] {
+    ::chmod(locked.c_str(), 0555);
+    generate(existing);
+  });
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  const auto lines = page_lines(existing);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "<HTML>");
+  EXPECT_EQ(lines.back(), "</HTML>");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(locked)) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
 TEST_F(DiskFaultsTest, TheDiskFillingUpInTheMiddleOfThePageIsReportedAndTheDefinitionStaysWhole) {
   open_database(fixture_copy("reliability"));
   choose("Many", {"Id", "Name", "Amount", "Added"}, "Id", true, true);
