@@ -1,6 +1,6 @@
 # The two set-up commands are `make run` and `make test check-asan` (the latter is what CI runs);
 # everything is in scripts/setup.sh.
-.PHONY: run test build check-asan fuzz clean
+.PHONY: run test build package check-asan fuzz clean
 
 run:
 	scripts/setup.sh run
@@ -10,6 +10,10 @@ test:
 
 build:
 	scripts/setup.sh build
+
+# The Debian package build/quorvane_<version>_<arch>.deb (cmake/Package.cmake).
+package:
+	scripts/setup.sh package
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer. Leaks are
 # checked; tests/asan/lsan.supp names the only leaks allowed, all in third-party libraries.

@@ -5,6 +5,7 @@
 #   scripts/setup.sh build   packages, then build
 #   scripts/setup.sh run     packages, build, run the program
 #   scripts/setup.sh test    packages, build, run every test
+#   scripts/setup.sh package packages, build, the Debian package build/quorvane_<version>_<arch>.deb
 #   scripts/setup.sh fuzz-deps   the packages above and those the fuzz targets need (make fuzz)
 set -euo pipefail
 
@@ -19,6 +20,10 @@ packages=(
   libgtest-dev googletest
   chromium
   xauth xvfb
+  # The Debian package and its checks: dpkg-shlibdeps, lintian, the desktop entry, the MIME
+  # database, AppStream metadata, the manual page; gio resolves a file's type in the tests.
+  dpkg-dev fakeroot lintian desktop-file-utils shared-mime-info appstream man-db groff-base
+  libglib2.0-bin
 )
 # Only `make fuzz` needs these: libFuzzer comes with clang's runtime libraries.
 fuzz_packages=(clang libclang-rt-14-dev)
@@ -51,10 +56,11 @@ case "${1:-build}" in
   fuzz-deps) install_missing "${fuzz_packages[@]}" ;;
   build) install_missing; build ;;
   run) install_missing; build; exec "$here/scripts/run-sample.sh" "$build_dir" ;;
+  package) install_missing; build; cmake --build "$build_dir" --target package ;;
   test)
     install_missing; build
     cd "$build_dir"
     ctest --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
     ;;
-  *) echo "usage: $0 deps|fuzz-deps|build|run|test" >&2; exit 2 ;;
+  *) echo "usage: $0 deps|fuzz-deps|build|run|test|package" >&2; exit 2 ;;
 esac

@@ -1,14 +1,34 @@
 // quorvane: the desktop program and its batch mode.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "core/ui_services.h"
 #include "forms/qt/batch_screen.h"
 #include "forms/qt/desktop.h"
 #include "forms/startup.h"
 #include "platform/directories.h"
+
+namespace {
+
+// Batch mode without a display: error reports always go to standard error, the status texts only
+// when someone watches it or asked for them.
+class BatchConsole : public quorvane::core::ConsoleUi {
+ public:
+  explicit BatchConsole(bool show_status_texts) : show_status_texts_(show_status_texts) {}
+  void status_text(const std::string& text) override {
+    if (show_status_texts_) ConsoleUi::status_text(text);
+  }
+
+ private:
+  bool show_status_texts_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using quorvane::app::CommandLine;
@@ -24,12 +44,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quorvane: %s\n\n%s", command.problem.c_str(), quorvane::app::usage_text().c_str());
       return 2;
     case CommandLine::Mode::Batch:
-      // With a display the status window shows the run; without one nothing is shown and the
-      // texts go to standard error.
+      // With a display the status window shows the run; without one nothing is shown, error
+      // reports go to standard error, and the status texts only when someone watches it (a
+      // terminal) or asked for them: a run from cron that works says nothing.
       if (quorvane::platform::display_available()) {
         return quorvane::forms::qt::run_batch_on_screen(argc, argv, command.definition_path);
+      } else {
+        BatchConsole console(command.verbose || ::isatty(STDERR_FILENO) == 1);
+        quorvane::core::set_ui(&console);
+        const int status = quorvane::forms::Startup_Batch(command.definition_path);
+        quorvane::core::set_ui(nullptr);
+        return status;
       }
-      return quorvane::forms::Startup_Batch(command.definition_path);
     case CommandLine::Mode::Interactive:
       break;
   }

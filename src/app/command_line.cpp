@@ -6,6 +6,7 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   CommandLine result;
   std::vector<std::string> paths;
   bool options_done = false;
+  bool verbose = false;
   for (const auto& argument : arguments) {
     if (!options_done && argument == "--") {
       options_done = true;
@@ -13,12 +14,15 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
       return {CommandLine::Mode::Help, {}, {}};
     } else if (!options_done && (argument == "--version" || argument == "-V")) {
       return {CommandLine::Mode::Version, {}, {}};
+    } else if (!options_done && (argument == "--verbose" || argument == "-v")) {
+      verbose = true;
     } else if (!options_done && argument.size() > 1 && argument[0] == '-') {
       return {CommandLine::Mode::Invalid, {}, "unknown option '" + argument + "'"};
     } else {
       paths.push_back(argument);
     }
   }
+  result.verbose = verbose;
   if (paths.empty()) return result;
   if (paths.size() > 1) {
     return {CommandLine::Mode::Invalid, {},
@@ -29,23 +33,31 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments) {
   if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
   if (path.empty()) return {CommandLine::Mode::Invalid, {}, "the definition file's path is empty"};
   result.mode = CommandLine::Mode::Batch;
+  result.verbose = verbose;
   result.definition_path = path;
   return result;
 }
 
 std::string usage_text() {
-  return "Usage: quorvane [DEFINITION.qvd]\n"
+  return "Usage: quorvane [--verbose] [DEFINITION.qvd]\n"
          "\n"
          "Turns a table or saved query of an Access database into an HTML page.\n"
          "\n"
          "Without arguments the desktop window opens. With the path of a saved definition\n"
-         "file the page of that definition is generated again; without a display (no DISPLAY\n"
-         "or WAYLAND_DISPLAY) nothing is shown and progress and errors go to standard error.\n"
-         "The exit status is 0 when the page was written without an error, 1 otherwise.\n"
+         "file the page of that definition is generated again and replaces the old page only\n"
+         "once it is complete. With a display the status window shows the run and the page\n"
+         "opens as the definition says; without one (no DISPLAY or WAYLAND_DISPLAY) nothing is\n"
+         "shown: errors go to standard error, status texts too when it is a terminal or with\n"
+         "--verbose, so that a successful run from cron prints nothing.\n"
+         "The exit status is 0 when the page was written without an error, 1 otherwise,\n"
+         "2 for a command line that is not understood.\n"
          "\n"
          "Options:\n"
+         "  -v, --verbose  status texts on standard error even when it is no terminal\n"
          "  -h, --help     show this text and exit\n"
-         "  -V, --version  show the version and exit\n";
+         "  -V, --version  show the version and exit\n"
+         "\n"
+         "See quorvane(1) for the files it reads and writes.\n";
 }
 
 }  // namespace quorvane::app

@@ -12,6 +12,7 @@ struct CommandLine {
   Mode mode = Mode::Interactive;
   std::string definition_path;  // Batch: the definition file, exactly as given
   std::string problem;          // Invalid: what is wrong
+  bool verbose = false;         // --verbose: status texts on standard error even without a terminal
 };
 
 // Reads the arguments after the program name. The definition path is the first argument as the

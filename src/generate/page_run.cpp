@@ -1,5 +1,7 @@
 #include "generate/page_run.h"
 
+#include <exception>
+
 namespace quorvane::generate {
 
 namespace {
@@ -11,12 +13,14 @@ PageRun*& current_run() {
 
 }  // namespace
 
-PageRun::PageRun(const std::string& output_path) : writer_(output_path), previous_(current_run()) {
+PageRun::PageRun(const std::string& output_path, PageWriter::Mode mode)
+    : writer_(output_path, mode), previous_(current_run()), uncaught_at_start_(std::uncaught_exceptions()) {
   current_run() = this;
 }
 
 PageRun::~PageRun() {
-  writer_.finish();
+  if (std::uncaught_exceptions() > uncaught_at_start_) writer_.abandon();
+  else writer_.finish();
   current_run() = previous_;
 }
 

@@ -14,9 +14,11 @@ namespace quorvane::generate {
 
 class PageRun {
  public:
-  // Starts the run for `output_path` and makes it the current one.
-  explicit PageRun(const std::string& output_path);
-  // Finishes the file and gives the current place back to the run before it.
+  // Starts the run for `output_path` and makes it the current one. A run that replaces the file
+  // leaves the old one whole until the page is finished (PageWriter::Mode::Replace).
+  explicit PageRun(const std::string& output_path, PageWriter::Mode mode = PageWriter::Mode::Append);
+  // Finishes the file and gives the current place back to the run before it. Left by an
+  // exception, a replacing run drops its new page and the old one stays.
   ~PageRun();
   PageRun(const PageRun&) = delete;
   PageRun& operator=(const PageRun&) = delete;
@@ -30,6 +32,7 @@ class PageRun {
  private:
   PageWriter writer_;
   PageRun* previous_;
+  int uncaught_at_start_;
 };
 
 // The writer a stage uses for `path`: the current run's, or one of the stage's own.

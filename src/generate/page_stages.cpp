@@ -1,7 +1,5 @@
 #include "generate/page_stages.h"
 
-#include <filesystem>
-
 #include "core/error_reporter.h"
 #include "core/ui_services.h"
 #include "database/catalogue.h"
@@ -11,24 +9,16 @@
 #include "generate/page_frame.h"
 #include "generate/page_run.h"
 #include "generate/status_texts.h"
-#include "platform/files.h"
 
 namespace quorvane::generate {
 
 void write_page(PageRequest& request, const RecordSource& open_records) {
   const std::string& path = request.output_path;
   core::ui().status_text(status::kCreatingFile);
-  // The old page goes first. Only a file or a link is removed: a device or pipe named as the
-  // output (/dev/null, /dev/full) is written to, never deleted.
-  core::silently([&] {
-    std::error_code ignored;
-    const auto kind = std::filesystem::symlink_status(path, ignored).type();
-    if (kind == std::filesystem::file_type::regular || kind == std::filesystem::file_type::symlink) {
-      platform::delete_file(path);
-    }
-  });
-
-  PageRun run(path);
+  // The new page is written beside the old one, which stays whole until the footer is written and
+  // the new page takes its place in one step; should the writing fail, or the process die, the old
+  // page stays. A device or pipe named as the output (/dev/null, /dev/full) is written to.
+  PageRun run(path, PageWriter::Mode::Replace);
   Write_TableDef(path, request.border_value);
   if (request.show_caption) {
     Write_Header(path, request.caption_text, request.caption_alignment, request.column_count_text);

@@ -24,7 +24,7 @@ std::string page_form(std::string_view text) {
   return out;
 }
 
-PageWriter::PageWriter(std::string path) : path_(std::move(path)) {}
+PageWriter::PageWriter(std::string path, Mode mode) : path_(std::move(path)), mode_(mode) {}
 
 PageWriter::~PageWriter() { finish(); }
 
@@ -56,7 +56,11 @@ void PageWriter::write_line(std::string_view text) {
 }
 
 void PageWriter::open() noexcept {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (mode_ == Mode::Replace && !platform::is_special_file(path_)) {
+    fd_ = replacement_.emplace(path_).open();
+  } else {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  }
   if (fd_ < 0) fail(errno);
 }
 
@@ -80,7 +84,13 @@ void PageWriter::flush() noexcept {
 
 void PageWriter::finish() noexcept {
   flush();
-  if (fd_ >= 0) {
+  if (replacement_) {
+    fd_ = -1;  // the replacement closes it
+    const int error = replacement_->commit();
+    replacement_.reset();
+    mode_ = Mode::Append;
+    if (error != 0) fail(error);
+  } else if (fd_ >= 0) {
     const int closed = ::close(fd_);
     const int close_errno = errno;
     fd_ = -1;
@@ -88,8 +98,22 @@ void PageWriter::finish() noexcept {
   }
 }
 
+void PageWriter::abandon() noexcept {
+  if (!replacement_) return finish();
+  replacement_->discard();
+  replacement_.reset();
+  fd_ = -1;
+  buffer_.clear();
+  mode_ = Mode::Append;
+}
+
 void PageWriter::fail(int errno_value) noexcept {
-  if (fd_ >= 0) ::close(fd_);
+  if (replacement_) {
+    replacement_->discard();  // closes the file; the old page stays
+    replacement_.reset();
+  } else if (fd_ >= 0) {
+    ::close(fd_);
+  }
   fd_ = -1;
   buffer_.clear();
   buffer_.shrink_to_fit();

@@ -1,13 +1,19 @@
-// The output file of one generated page. The file is opened for appending (and created) when the
-// first line is complete and stays open until finish(); lines are collected in a buffer and handed
-// to the file in large writes. The first failure to open or write the file is reported once, under
+// The output file of one generated page. The file is opened when the first line is complete and
+// stays open until finish(); lines are collected in a buffer and handed to the file in large
+// writes. A writer that appends opens the file for appending (and creates it); a writer that
+// replaces writes a new file beside the old one and puts it in the old one's place at finish(), so
+// that the old page stays whole until the new one is complete (a device or pipe named as the page
+// is written to directly). The first failure to open or write the file is reported once, under
 // "File_WriteLine" with the path and the system's reason; from then on the page's lines are
 // dropped without further reports, so a page that cannot be written gives one message, not one
 // per line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_replacement.h"
 
 namespace quorvane::generate {
 
@@ -20,7 +26,9 @@ std::string page_form(std::string_view text);
 
 class PageWriter {
  public:
-  explicit PageWriter(std::string path);
+  enum class Mode { Append, Replace };
+
+  explicit PageWriter(std::string path, Mode mode = Mode::Append);
   // Finishes the file (see finish()).
   ~PageWriter();
   PageWriter(const PageWriter&) = delete;
@@ -40,8 +48,14 @@ class PageWriter {
   void write_line(std::string_view text);
 
   // Hands everything buffered to the file and closes it, reporting a failure that shows only now
-  // (a full disk) once. A later write opens the file again for appending.
+  // (a full disk) once; a replacing writer then puts the new page in the old one's place, unless a
+  // failure was reported, when the old page stays and the new one is dropped. A later write opens
+  // the file again for appending.
   void finish() noexcept;
+
+  // For a writer that replaces: drops the new page unfinished, the old one staying as it was.
+  // A writer that appends finishes the file.
+  void abandon() noexcept;
 
   // Whether a failure has been reported; the rest of the page is then dropped.
   bool failed() const { return failed_; }
@@ -52,6 +66,8 @@ class PageWriter {
   void fail(int errno_value) noexcept;
 
   std::string path_;
+  Mode mode_;
+  std::optional<platform::FileReplacement> replacement_;
   std::string buffer_;
   int fd_ = -1;
   bool failed_ = false;

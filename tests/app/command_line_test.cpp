@@ -26,6 +26,9 @@ TEST(CommandLine, TheDefinitionPathIsTheArgumentAsDelivered) {
       {{"--frobnicate"}, Mode::Invalid, ""},
       {{"My", "Defs.qvd"}, Mode::Invalid, ""},
       {{"\"\""}, Mode::Invalid, ""},
+      {{"--verbose", "sales.qvd"}, Mode::Batch, "sales.qvd"},
+      {{"sales.qvd", "-v"}, Mode::Batch, "sales.qvd"},
+      {{"--", "--verbose"}, Mode::Batch, "--verbose"},  // after "--" a name, not an option
   };
   for (const auto& c : cases) {
     const CommandLine parsed = parse_command_line(c.args);
@@ -35,6 +38,13 @@ TEST(CommandLine, TheDefinitionPathIsTheArgumentAsDelivered) {
       EXPECT_FALSE(parsed.problem.empty());
     }
   }
+}
+
+TEST(CommandLine, VerboseIsAnOptionBeforeTheDoubleDashOnly) {
+  EXPECT_TRUE(parse_command_line({"--verbose", "sales.qvd"}).verbose);
+  EXPECT_TRUE(parse_command_line({"sales.qvd", "-v"}).verbose);
+  EXPECT_FALSE(parse_command_line({"sales.qvd"}).verbose);
+  EXPECT_FALSE(parse_command_line({"--", "--verbose"}).verbose);
 }
 
 }  // namespace

@@ -167,9 +167,8 @@ TEST_F(BatchE2eTest, TheCustomisedDefinitionGivesTheExpectedPage) {
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(page_lines(), expected_page());
   EXPECT_EQ(split(platform::read_file(page_), "\r\n").size(), expected_page().size() + 1);
-  EXPECT_EQ(result.errors,
-            "Initializing...\nCreating file...\nCreating table header...\nRetrieving database records...\n"
-            "Creating table footer...\nQuorvane created!\nClosing...\n");
+  // Standard error is no terminal (as under cron): a run that works says nothing.
+  EXPECT_EQ(result.errors, "");
   EXPECT_EQ(platform::read_file(saved), text);
   EXPECT_EQ(temp_left(), std::vector<std::string>{});
 }
@@ -189,8 +188,7 @@ TEST_F(BatchE2eTest, FailingRunsReportOnStandardErrorAndExitWithOne) {
     bool page_written;
   };
   const Case cases[] = {
-      {"no sort column", definition(""), {"You have to choose a field to sort by!", "Quorvane created!\nClosing...\n"},
-       false},
+      {"no sort column", definition(""), {"You have to choose a field to sort by!"}, false},
       {"missing database", definition("Name", "2", tmp_.file("data/missing.mdb")),
        {"procedure Init_Database.", "missing.mdb"}, true},
       {"empty Max", definition("Name", ""), {"Type mismatch", "procedure Def_Restore."}, false},
@@ -256,6 +254,48 @@ TEST_F(BatchE2eTest, ASourceThatCannotBeOpenedGivesOneReportAndAWholePage) {
   EXPECT_EQ(*(end - 1), "     </TR>");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Number of records in table: "), lines.end());
   EXPECT_EQ(lines.back(), "</HTML>");
+}
+
+// Status texts go to standard error when someone watches it (a terminal) or asks for them
+// (--verbose); error reports always; a run that works under cron prints nothing.
+TEST_F(BatchE2eTest, StatusTextsOnATerminalOrWithVerboseErrorReportsAlways) {
+  const std::string stages =
+      "Initializing...\nCreating file...\nCreating table header...\nRetrieving database records...\n"
+      "Creating table footer...\nQuorvane created!\nClosing...\n";
+  const std::string sort_message = "Quorvane Light: You have to choose a field to sort by!\n";
+  enum class Where { Pipe, Terminal };
+  struct Case {
+    const char* name;
+    Where where;
+    bool verbose;
+    std::string sort_by;   // "" for a definition without a sort column: an error report
+    int exit_code;
+    std::string errors;    // all that standard error shows
+  };
+  const Case cases[] = {
+      {"cron, works", Where::Pipe, false, "Name", 0, ""},
+      {"cron, --verbose", Where::Pipe, true, "Name", 0, stages},
+      {"terminal", Where::Terminal, false, "Name", 0, stages},
+      {"terminal, --verbose", Where::Terminal, true, "Name", 0, stages},
+      {"cron, an error", Where::Pipe, false, "", 1, sort_message},
+      {"cron, an error, --verbose", Where::Pipe, true, "", 1,
+       sort_message + "Quorvane created!\nClosing...\n"},
+      {"terminal, an error", Where::Terminal, false, "", 1,
+       sort_message + "Quorvane created!\nClosing...\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string saved = write_definition(definition(c.sort_by));
+    std::vector<std::string> arguments{saved};
+    if (c.verbose) arguments.insert(arguments.begin(), "--verbose");
+    const ProgramRun result = c.where == Where::Terminal ? e2e::run_program_on_terminal(arguments, tmp_.path())
+                                                         : e2e::run_program(arguments, tmp_.path());
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.errors;
+    EXPECT_EQ(result.errors, c.errors);
+    if (c.exit_code == 0) {
+      EXPECT_EQ(page_lines(), expected_page());
+    }
+  }
 }
 
 TEST_F(BatchE2eTest, WithADisplayTheBrowserGetsThePageAsOneArgument) {

@@ -1,6 +1,12 @@
 #include "generate/page_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+#include <vector>
 
 #include "generate/line_writer.h"
 #include "generate/page_run.h"
@@ -75,6 +81,50 @@ TEST_F(PageWriterTest, AWriteThatFailsLateIsReportedOnceWhenTheFileIsFinished) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].text.find("/dev/full"), std::string::npos);
   EXPECT_NE(reports[0].text.find("Disk full"), std::string::npos) << reports[0].text;
+}
+
+// The folder's entries, by name.
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PageWriterTest, AReplacingRunLeavesTheOldFileWholeUntilItFinishes) {
+  std::filesystem::create_directories(tmp_.file("out"));
+  const std::string path = tmp_.write("out/page.html", "old page\r\n");
+  {
+    PageRun run(path, PageWriter::Mode::Replace);
+    for (int i = 0; i < 100000; ++i) File_WriteLine(path, "new line " + std::to_string(i));
+    EXPECT_EQ(platform::read_file(path), "old page\r\n");  // hundreds of kilobytes written aside
+    EXPECT_EQ(names_in(tmp_.file("out")), std::vector<std::string>{"page.html"});
+  }
+  const std::string page = platform::read_file(path);
+  EXPECT_EQ(page.rfind("new line 0\r\n", 0), 0u);
+  EXPECT_EQ(page.substr(page.size() - 16), "new line 99999\r\n");
+  EXPECT_EQ(names_in(tmp_.file("out")), std::vector<std::string>{"page.html"});
+
+  // Left by an exception, the run drops its page; the old one stays.
+  try {
+    PageRun run(path, PageWriter::Mode::Replace);
+    File_WriteLine(path, "never seen");
+    throw std::runtime_error("the run fails");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(platform::read_file(path), page);
+  EXPECT_EQ(names_in(tmp_.file("out")), std::vector<std::string>{"page.html"});
+  EXPECT_TRUE(ui_.messages.empty());
+
+  // A device is written to, not replaced.
+  {
+    PageRun run("/dev/null", PageWriter::Mode::Replace);
+    File_WriteLine("/dev/null", "into the device");
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_TRUE(ui_.messages.empty());
 }
 
 TEST_F(PageWriterTest, OutsideARunEachFailingCallReportsItsOwnFailure) {

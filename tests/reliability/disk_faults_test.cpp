@@ -1,10 +1,10 @@
 // Faults on disk met by the whole program (the main window model with a real database and real
 // files): an output folder that cannot be written, a disk that fills up while the page is
-// written, the working definition deleted from outside, a configuration directory that cannot be
-// written, a definition file that is read-only or vanishes between choosing and reading, and a
-// definition saved onto a folder that cannot be written. Each is reported clearly (or, for the
-// settings file, lost as the settings file's writes are), the program goes on, and no definition
-// or settings file is left half-written.
+// written (the page of the last run stays), the working definition deleted from outside, a
+// configuration directory that cannot be written, a definition file that is read-only or vanishes
+// between choosing and reading, and a definition saved onto a folder that cannot be written. Each
+// is reported clearly (or, for the settings file, lost as the settings file's writes are), the
+// program goes on, and no page, definition or settings file is left half-written.
 //
 // Where a case needs file permissions and the tests run as root (CI does), it runs in a child
 // process that has become the user "nobody", so that the permissions are really checked. A full
@@ -186,10 +186,34 @@ TEST_F(DiskFaultsTest, AFolderWithoutWritePermissionIsReportedAndTheProgramGoesO
   EXPECT_EQ(page_lines(page).back(), "</HTML>");
 }
 
+// A folder that takes no new file, holding a page that the user may write (set up so for a job
+// that publishes into someone else's folder): the page is written where it is, as the only way.
+TEST_F(DiskFaultsTest, APageThatMayBeWrittenInAFolderWithoutWritePermissionIsRewrittenWhereItIs) {
+  set_up_table();
+  const std::string locked = tmp_.path() + "/locked";
+  std::filesystem::create_directories(locked);
+  const std::string existing = tmp_.write("locked/products.html", "the old page\r\n");
+  ::chmod(existing.c_str(), 0666);
+  const auto messages = as_a_user([&] {
+    ::chmod(locked.c_str(), 0555);
+    generate(existing);
+  });
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  const auto lines = page_lines(existing);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), "<HTML>");
+  EXPECT_EQ(lines.back(), "</HTML>");
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(locked)) ++entries;
+  EXPECT_EQ(entries, 1u);
+}
+
 TEST_F(DiskFaultsTest, TheDiskFillingUpInTheMiddleOfThePageIsReportedAndTheDefinitionStaysWhole) {
   open_database(fixture_copy("reliability"));
   choose("Many", {"Id", "Name", "Amount", "Added"}, "Id", true, true);
   const std::string before = platform::read_file(workdef());
+  const std::string old_page = "<HTML>\r\nthe page of the last run\r\n</HTML>\r\n";
+  platform::replace_file_contents(page, old_page);
   {
     const FileSizeLimit room(16 * 1024);  // the page of 400 rows is far larger
     ui_.dialog_answers.push_back(page);
@@ -199,9 +223,12 @@ TEST_F(DiskFaultsTest, TheDiskFillingUpInTheMiddleOfThePageIsReportedAndTheDefin
   ASSERT_EQ(reports.size(), 1u) << ui_.messages.front().text;
   EXPECT_NE(reports[0].text.find(page), std::string::npos) << reports[0].text;
   EXPECT_NE(reports[0].text.find("File too large"), std::string::npos) << reports[0].text;
-  // What was written stays (a page cut short, as the run's stages leave it); the working
+  // The page of the last run stays as it was, and the new page cut short is gone; the working
   // definition was rewritten by the run's capture and is whole.
-  EXPECT_LE(std::filesystem::file_size(page), 16u * 1024u);
+  EXPECT_EQ(platform::read_file(page), old_page);
+  std::vector<std::string> in_folder;
+  for (const auto& e : std::filesystem::directory_iterator(tmp_.path() + "/out")) in_folder.push_back(e.path());
+  EXPECT_EQ(in_folder, std::vector<std::string>{page});
   EXPECT_EQ(key("SOURCE", "Name"), "Many");
   EXPECT_EQ(key("OUTPUT", "Path"), page);
   EXPECT_NE(platform::read_file(workdef()), before);
