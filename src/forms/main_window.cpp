@@ -133,9 +133,10 @@ void MainWindow::cboTable_Click() {
   cmdColumns.set_enabled(true);
   cmdColSettings.set_enabled(false);
 
+  const std::string previous = definition::WorkDef_ReadKey(words::kSource, words::kName);
   definition::WorkDef_WriteKey(words::kSource, words::kType, tables ? words::kTableWord : words::kQueryWord);
   definition::WorkDef_WriteKey(words::kSource, words::kName, source);
-  definition::TableSettings_Defaults(source);
+  definition::TableSettings_FollowSource(previous, source);
 }
 
 void MainWindow::lstColumns_Click() {
