@@ -103,9 +103,8 @@ TEST_F(MainWindowTest, OpeningADatabaseListsItsTablesInAFreshWorkingDefinition) 
   const core::FileDialogRequest& asked = ui_.dialogs[0];
   EXPECT_FALSE(asked.save);
   EXPECT_EQ(asked.title, "Open database...");
-  EXPECT_EQ(asked.filter, "*.mdb");
-  EXPECT_EQ(asked.file_name, "*.mdb");
-  EXPECT_EQ(asked.default_extension, "mdb");
+  EXPECT_EQ(asked.filter, "*.mdb *.accdb");
+  EXPECT_EQ(asked.file_name, "*.mdb *.accdb");
 
   EXPECT_EQ(w.lblDBPath.caption(), db);
   ASSERT_TRUE(database::open_database());
