@@ -219,7 +219,9 @@ void MainWindow::Unload() {
 void MainWindow::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  app::FonsterPlacering_Spara(frame());
+  // A window loaded hidden for a batch run has no place of the person's to keep: the placement
+  // stored from their last session stays.
+  if (!loaded_hidden_) app::FonsterPlacering_Spara(frame());
   app::discard_working_definition();
 }
 

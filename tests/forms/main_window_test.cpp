@@ -386,6 +386,19 @@ TEST_F(MainWindowTest, ExitStoresThePlacementAndDeletesTheWorkingDefinition) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+// The window a batch run loads hidden keeps the placement the person left stored.
+TEST_F(MainWindowTest, AWindowLoadedHiddenKeepsTheStoredPlacement) {
+  app::settings_write(app::kPlacementSection, "frmMain", "3000,1500,7410,3330,2");
+  w.LoadHidden();
+  open(corpus_copy("testV2000.mdb"));
+  const std::string def = workdef();
+  w.mnuExit.click();
+  EXPECT_TRUE(w.unloaded());
+  EXPECT_FALSE(platform::file_exists(def));
+  platform::profile_cache_clear();
+  EXPECT_EQ(app::settings_read(app::kPlacementSection, "frmMain", app::kPlacementBuffer), "3000,1500,7410,3330,2");
+}
+
 TEST_F(MainWindowTest, ExitBeforeAnythingWasOpenedDeletesNothing) {
   const std::string other = tmp_.write("tmp/unrelated.txt", "x");
   w.mnuExit.click();
