@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "app/application_settings.h"
 #include "core/error.h"
@@ -9,6 +12,8 @@
 #include "core/form_routines.h"
 #include "definition/definition_words.h"
 #include "definition/settings_records.h"
+#include "platform/directories.h"
+#include "platform/files.h"
 #include "shell_fixture.h"
 
 namespace quorvane::forms {
@@ -431,6 +436,50 @@ TEST_F(MainWindowTest, AWorkingDefinitionRemovedFromOutsideIsNoFailure) {
   w.cmdExit.click();
   EXPECT_TRUE(w.unloaded());
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+// "View readme file" says so when no viewer shows it: one that ends at once with a failure, or
+// none that can be started; a viewer that keeps running, or hands the file on and ends well, is
+// no failure.
+TEST_F(MainWindowTest, ReadmeWithoutAWorkingViewerIsReported) {
+  const std::string readme = platform::program_directory() + "/" + MainWindow::kReadmeName;
+  if (platform::file_exists(readme)) GTEST_SKIP() << "a readme lies beside the test program";
+  tmp_.write("readme-copy", "Quorvane Light\n");
+  platform::copy_file(tmp_.path() + "/readme-copy", readme);
+  struct Removed {
+    std::string path;
+    ~Removed() { std::filesystem::remove(path); }
+  } removed{readme};
+  struct Case {
+    const char* name;
+    const char* viewer;  // the "notepad" script's body, nullptr for no viewer at all
+    bool reported;
+  } cases[] = {
+      {"ends at once with a failure", "exit 3", true},
+      {"killed at once", "kill -9 $$", true},
+      {"no viewer and no opener", nullptr, true},
+      {"ends at once, well", "exit 0", false},
+      {"keeps running", "/bin/sleep 3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_.messages.clear();
+    const std::string bin = tmp_.path() + "/bin-" + std::to_string(&c - cases);
+    std::filesystem::create_directories(bin);
+    if (c.viewer) {
+      const std::string viewer = tmp_.write("bin-" + std::to_string(&c - cases) + "/notepad",
+                                            std::string("#!/bin/sh\n") + c.viewer + "\n");
+      ::chmod(viewer.c_str(), 0755);
+    }
+    keep("PATH", bin);
+    w.mnuReadme.click();
+    if (c.reported) {
+      ASSERT_EQ(ui_.reports_from("mnuReadme_Click").size(), 1u);
+      EXPECT_EQ(ui_.messages.size(), 1u);
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages[0].text;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, ReadmeThatIsMissingIsReported) {
