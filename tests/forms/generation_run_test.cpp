@@ -316,7 +316,10 @@ TEST_F(CaptionTest, TheCaptionFollowsTheSourceUnlessTypedAndTwoRunsInARowAgree) 
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(std::string(step.source ? step.source : "typed ") + (step.typed ? step.typed : ""));
-    if (step.source) choose(step.source, {"Code"}, "Code", true, true);
+    if (step.source) {
+      const std::string column = std::string(step.source) == "Products" ? "Name" : "Code";
+      choose(step.source, {column}, column, true, true);
+    }
     if (step.typed) type_caption(step.typed);
     EXPECT_EQ(interactive_caption(), step.caption);
     EXPECT_EQ(interactive_caption(), step.caption);  // the second run in a row: the same
@@ -324,7 +327,7 @@ TEST_F(CaptionTest, TheCaptionFollowsTheSourceUnlessTypedAndTwoRunsInARowAgree) 
     definition::TableSettings_Get();
     EXPECT_EQ(batch_caption(), step.caption);
   }
-  EXPECT_TRUE(ui_.messages.empty());
+  for (const auto& message : ui_.messages) ADD_FAILURE() << message.text;
 }
 
 // Definitions saved before keep the caption they gave, interactively and in batch, also when the
@@ -343,6 +346,7 @@ TEST_F(CaptionTest, OpenedDefinitionsGiveTheCaptionsTheyGave) {
   const std::string database = window.lblDBPath.caption();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table_section);
+    std::filesystem::create_directories(tmp_.path() + "/defs");
     const std::string saved = tmp_.write("defs/saved.qvd", "[DATABASE]\nPath=" + database +
                                                                "\n[SOURCE]\nType=Table\nName=Products\nSortBy=Name\n"
                                                                "Order=Asc\n[COLUMNS]\n0=Name\nMax=0\n[LAYOUT]\n"

@@ -438,12 +438,17 @@ TEST_F(MainWindowTest, AWorkingDefinitionRemovedFromOutsideIsNoFailure) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
-// "View readme file" says so when no viewer shows it: one that ends at once with a failure, or
-// none that can be started; a viewer that keeps running, or hands the file on and ends well, is
-// no failure.
-TEST_F(MainWindowTest, ReadmeWithoutAWorkingViewerIsReported) {
+// "View readme file" says so when there is no readme, and when no viewer shows it: one that ends
+// at once with a failure, or none that can be started; a viewer that keeps running, or hands the
+// file on and ends well, is no failure. (One test: the readme it puts beside the test program
+// would hide the missing one from a test running beside it.)
+TEST_F(MainWindowTest, ReadmeThatIsMissingOrNotShownIsReported) {
   const std::string readme = platform::program_directory() + "/" + MainWindow::kReadmeName;
-  if (platform::file_exists(readme)) GTEST_SKIP() << "a readme lies beside the test program";
+  if (platform::file_exists(MainWindow::readme_path())) GTEST_SKIP() << "a readme lies beside the test program";
+  w.mnuReadme.click();
+  ASSERT_EQ(ui_.reports_from("mnuReadme_Click").size(), 1u);
+  EXPECT_NE(ui_.messages[0].text.find("readme.txt"), std::string::npos);
+
   tmp_.write("readme-copy", "Quorvane Light\n");
   platform::copy_file(tmp_.path() + "/readme-copy", readme);
   struct Removed {
@@ -482,12 +487,6 @@ TEST_F(MainWindowTest, ReadmeWithoutAWorkingViewerIsReported) {
   }
 }
 
-TEST_F(MainWindowTest, ReadmeThatIsMissingIsReported) {
-  if (platform::file_exists(MainWindow::readme_path())) GTEST_SKIP() << "a readme lies beside the test program";
-  w.mnuReadme.click();
-  ASSERT_EQ(ui_.reports_from("mnuReadme_Click").size(), 1u);
-  EXPECT_NE(ui_.messages[0].text.find("readme.txt"), std::string::npos);
-}
 
 }  // namespace
 }  // namespace quorvane::forms
