@@ -87,7 +87,9 @@ void TableSettings_FollowSource(const std::string& previous_source, const std::s
   // The interactive run takes the show flag and the alignment from "TABLE": the record keeps what
   // is stored there, so that the capture after a run stores what that run used.
   TableSettings& record = table_settings();
-  if (WorkDef_HasKey(words::kTable, words::kShowHead)) record.ShowHead = WorkDef_ReadKey(words::kTable, words::kShowHead);
+  if (WorkDef_HasKey(words::kTable, words::kShowHead)) {
+    record.ShowHead = WorkDef_ReadKey(words::kTable, words::kShowHead);
+  }
   if (WorkDef_HasKey(words::kTable, words::kHeadAlign)) {
     record.HeadAlign = WorkDef_ReadKey(words::kTable, words::kHeadAlign);
   }

@@ -35,8 +35,8 @@ inline constexpr const char* kNoDatabaseNamedText =
     "damaged.";
 
 // Sets the main window from the definition the working-definition path names, in order: the
-// database opened with Init_Database, then the database label; source kind and list; source; grid lines; "COLUMNS" "Max" and the
-// column list; sort column; order; output file path, browser path and launch flag; table settings
+// database opened with Init_Database, then the database label; source kind and list; source;
+// grid lines; "COLUMNS" "Max" and the column list; sort column; order; output file path, browser path and launch flag; table settings
 // record. Selections run the main window's reactions as clicks do, so their keys are written to
 // the same file. Throws core::Failure (13, Type mismatch) when "Max" is not a whole number, and 6
 // (Overflow) when it is beyond 32767; what was set before stays set. A definition whose database
