@@ -22,8 +22,8 @@ void Init_Database(const std::string& path);
 enum class SourceKind { Tables, Queries };
 
 // Busy pointer; clears `list`; appends the names of the open database's tables (or saved
-// queries) in catalogue order, leaving out every name that contains "MSys" (letter case counts);
-// normal pointer.
+// queries) in the engine's order, which is name order, leaving out every name that contains
+// "MSys" (letter case counts); normal pointer.
 void Combo_Fill(SourceKind kind, core::ListModel& list);
 
 // Busy pointer; looks the table (or saved query) `source` up; only then clears `list` and appends

@@ -1,6 +1,10 @@
 #include "database/engine.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/error.h"
+#include "database/collation.h"
 #include "database/mdb_reader.h"
 #include "database/names.h"
 #include "database/query/saved_queries.h"
@@ -18,6 +22,23 @@ constexpr int kOdbcConnectionFailed = 3151;
 
 bool is_listed_table(int type) {
   return type == object_type::Table || type == object_type::LinkedTable || type == object_type::LinkedOdbcTable;
+}
+
+// Names in the order of the catalogue's name index: by the database's sort order (letter case
+// ignored, accented letters beside their base letter), names equal by it in storage order.
+std::vector<std::string> in_name_order(std::vector<std::string> names, int sort_order) {
+  const TextCollator collator(sort_order);
+  std::vector<std::pair<std::string, std::string>> keyed;
+  keyed.reserve(names.size());
+  for (auto& name : names) {
+    std::string key;
+    collator.append_key(name, key);
+    keyed.emplace_back(std::move(key), std::move(name));
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  names.clear();
+  for (auto& entry : keyed) names.push_back(std::move(entry.second));
+  return names;
 }
 
 std::string base_name(const std::string& path) {
@@ -92,10 +113,12 @@ std::vector<std::string> Database::table_names() const {
   for (const auto& entry : tables_->catalogue()) {
     if (is_listed_table(entry.type)) names.push_back(entry.name);
   }
-  return names;
+  return in_name_order(std::move(names), tables_->sort_order());
 }
 
-std::vector<std::string> Database::query_names() const { return queries_->names(); }
+std::vector<std::string> Database::query_names() const {
+  return in_name_order(queries_->names(), tables_->sort_order());
+}
 
 const CatalogueEntry* Database::find_listed_table(const std::string& name) const {
   for (const auto& entry : tables_->catalogue()) {

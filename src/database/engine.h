@@ -33,9 +33,11 @@ class Database {
 
   const std::string& path() const;
 
-  // All tables, system tables included, in catalogue order: local tables and linked ones.
+  // All tables, system tables included, local and linked, in name order: the order of the
+  // catalogue's name index (the database's sort order: letter case ignored, accented letters
+  // beside their base letter), whatever the order they are stored in.
   std::vector<std::string> table_names() const;
-  // All saved queries in catalogue order.
+  // All saved queries in name order, as the tables.
   std::vector<std::string> query_names() const;
 
   // Field names in field order of the table (Failure 3265 when no table has that name).

@@ -75,9 +75,37 @@ ColSettings& col_settings() {
   return record;
 }
 
+std::string default_caption(const std::string& source_name) { return name_as_page_text(upper_case(source_name)); }
+
 void TableSettings_Defaults(const std::string& source_name) {
-  table_settings() = TableSettings{name_as_page_text(upper_case(source_name)), words::kYes, words::kCenter, "6",
-                                   words::kNo, words::kNo, words::kNo};
+  table_settings() =
+      TableSettings{default_caption(source_name), words::kYes, words::kCenter, "6", words::kNo, words::kNo, words::kNo};
+}
+
+void TableSettings_FollowSource(const std::string& previous_source, const std::string& source_name) {
+  TableSettings_Defaults(source_name);
+  // The interactive run takes the show flag and the alignment from "TABLE": the record keeps what
+  // is stored there, so that the capture after a run stores what that run used.
+  TableSettings& record = table_settings();
+  if (WorkDef_HasKey(words::kTable, words::kShowHead)) {
+    record.ShowHead = WorkDef_ReadKey(words::kTable, words::kShowHead);
+  }
+  if (WorkDef_HasKey(words::kTable, words::kHeadAlign)) {
+    record.HeadAlign = WorkDef_ReadKey(words::kTable, words::kHeadAlign);
+  }
+  std::string& caption = record.Header;
+  const bool stored = WorkDef_HasKey(words::kTable, words::kHeader);
+  const std::string header = stored ? WorkDef_ReadKey(words::kTable, words::kHeader) : std::string();
+  const bool filled_in = !stored || (!header.empty() && header == default_caption(previous_source));
+  if (!filled_in) {
+    caption = header;
+  } else if (source_name != previous_source) {
+    WorkDef_WriteKey(words::kTable, words::kHeader, caption);
+  } else {
+    // The same source again, its caption never stored: the run shows the source's name, and so
+    // does the record from now on.
+    caption = header;
+  }
 }
 
 void TableSettings_Get() {

@@ -39,6 +39,19 @@ ColSettings& col_settings();
 // Sets the table record to its defaults: the source name in upper case, "YES", "CENTER", "6",
 // "NO", "NO", "NO". Writes nothing.
 void TableSettings_Defaults(const std::string& source_name);
+// The caption text that TableSettings_Defaults gives a source.
+std::string default_caption(const std::string& source_name);
+// A source was chosen in the main window, `previous_source` being the one the working definition
+// named before. The record takes the defaults for `source_name`, but keeps the show flag and the
+// alignment stored in "TABLE", and its caption text becomes the one the next run will show, so
+// that two runs in a row give the same caption:
+// - a caption the person typed in the table settings window (the empty one included: it shows
+//   the source's name) stays, in the record too;
+// - a caption the program filled in, the previous source's default or none stored at all, gives
+//   way to this source's default, which is also stored in "TABLE" "Header" where the interactive
+//   run reads it. Choosing the source the definition already names (as restoring one does)
+//   stores nothing.
+void TableSettings_FollowSource(const std::string& previous_source, const std::string& source_name);
 // Reads the seven "TABLE" keys into the record; missing keys give the empty text.
 void TableSettings_Get();
 // Writes the seven fields to "TABLE".

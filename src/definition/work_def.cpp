@@ -116,6 +116,11 @@ std::string WorkDef_ReadKey(std::string_view section, std::string_view key) {
   return platform::profile_read(working_definition_path(), section, key, "", kMaxValueLength + 1);
 }
 
+bool WorkDef_HasKey(std::string_view section, std::string_view key) {
+  if (!working_definition_path().empty()) keep_present("WorkDef_ReadKey");
+  return platform::profile_has_key(working_definition_path(), section, key);
+}
+
 void WorkDef_CopyTo(const std::string& target) {
   keep_present("WorkDef_CopyTo");
   platform::copy_file(working_definition_path(), target);

@@ -36,6 +36,9 @@ void WorkDef_WriteKeys(std::string_view section, std::span<const platform::Profi
 // The key's value, at most 499 characters; the empty text for anything missing or unreadable.
 std::string WorkDef_ReadKey(std::string_view section, std::string_view key);
 
+// Whether the working definition holds the key at all (a key stored with the empty text does).
+bool WorkDef_HasKey(std::string_view section, std::string_view key);
+
 // Copies the working definition to `target`, replacing what is there. Throws core::Failure.
 void WorkDef_CopyTo(const std::string& target);
 

@@ -53,7 +53,8 @@ bool frmStatusBar_Activate(MainWindow& main, const std::string& tag) {
   const std::string definition_path = app::command_line_definition_path();
   // The definition is restored from a fresh working definition holding a copy of the file, so
   // that the main window's reactions during the restore write into the copy, not the file.
-  const bool restored = core::guarded("Def_Restore", [&] { Def_OpenFile(main, definition_path); });
+  bool restored = false;
+  core::guarded("Def_Restore", [&] { restored = Def_OpenFile(main, definition_path); });
   const bool written = restored && Generate_Table(main);
   core::silently([] { core::ui().status_close(); });
   return written;
@@ -61,7 +62,8 @@ bool frmStatusBar_Activate(MainWindow& main, const std::string& tag) {
 
 int Startup_Batch(const std::string& definition_path) {
   WatchedUi watched(core::ui());
-  MainWindow main;  // loaded, never shown
+  MainWindow main;
+  main.LoadHidden();
   Startup_ReadSettings();
   core::ui().set_pointer(core::Pointer::Busy);
 
@@ -73,9 +75,10 @@ int Startup_Batch(const std::string& definition_path) {
     core::ui().status_open();
     written = frmStatusBar_Activate(main, "");
   });
-  // The shutdown steps: placement stored, the working definition the run made deleted. The
-  // definition file itself is never deleted, even where the road stopped before making a working
-  // definition of its own and the file looks like one of the program's temporary files.
+  // The shutdown steps: the working definition the run made deleted; the hidden window's
+  // placement is not stored over the one the person left. The definition file itself is never
+  // deleted, even where the road stopped before making a working definition of its own and the
+  // file looks like one of the program's temporary files.
   if (definition::working_definition_path() == definition_path) definition::working_definition_path().clear();
   core::silently([&] { main.Unload(); });
   core::ui().set_pointer(core::Pointer::Normal);

@@ -15,8 +15,9 @@ namespace quorvane::forms {
 inline constexpr const char* kInteractiveStatusTag = "NO";
 
 // The status window's activation: nothing when `tag` is "NO"; otherwise the batch road for the
-// command-line definition path: Def_OpenFile (failures reported under "Def_Restore", and the road
-// ends there), Generate_Table, status window closed. Returns true when the page was written.
+// command-line definition path: Def_OpenFile (failures reported under "Def_Restore", a database
+// that cannot be opened once by Init_Database, and the road ends there), Generate_Table, status
+// window closed. Returns true when the page was written.
 bool frmStatusBar_Activate(MainWindow& main, const std::string& tag);
 
 // Startup_Batch (forms/startup.h) runs the batch start-up and shutdown with the program-wide Ui

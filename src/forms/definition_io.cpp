@@ -79,6 +79,29 @@ void write_window_keys(const MainWindow& main, const std::string& show_output) {
   WorkDef_WriteKey(words::kOutput, words::kBrowser, app::browser_path());
 }
 
+// The definition's database could not be opened: reported once, before anything of the main
+// window or the program's values changed. The open is abandoned.
+class DatabaseNotOpened : public core::Failure {
+ public:
+  DatabaseNotOpened() : core::Failure(core::ErrorRecord{}) {}
+};
+
+// Opens the database a definition names, as the first step of its restore. A definition that
+// names none (a file that is no definition, or a damaged one) is reported under "Def_Restore";
+// a database that cannot be opened is reported by Init_Database. Either way DatabaseNotOpened
+// follows, and the database that was open stays open.
+void open_definition_database(const std::string& path) {
+  if (path.empty()) {
+    core::report_error(core::ErrorRecord{core::err::CouldNotFindFile, kNoDatabaseNamedText, core::kSourceProgram},
+                       "Def_Restore");
+    throw DatabaseNotOpened();
+  }
+  const database::Database* before = database::open_database().get();
+  database::Init_Database(path);
+  const database::Database* after = database::open_database().get();
+  if (after == nullptr || after == before) throw DatabaseNotOpened();
+}
+
 // The chosen definition file could not be read (gone since it was chosen, not readable): unlike
 // a failure of the restore itself, this is reported.
 class UnreadableDefinition : public core::Failure {
@@ -108,20 +131,16 @@ void Def_Save(MainWindow& main) {
 }
 
 void Def_Restore(MainWindow& main) {
-  main.lblDBPath.set_caption(WorkDef_ReadKey(words::kDatabase, words::kPath));
-  database::Init_Database(main.lblDBPath.caption());
+  const std::string database_path = WorkDef_ReadKey(words::kDatabase, words::kPath);
+  open_definition_database(database_path);
+  main.lblDBPath.set_caption(database_path);
 
   const std::string type = WorkDef_ReadKey(words::kSource, words::kType);
   main.cboTable.clear();
-  const bool tables = type == words::kTableWord;
-  // Setting the option runs its reaction, which fills the source list whenever a database path
-  // is shown; the list is filled here only when the reaction did not, so that a failing fill is
-  // reported once.
-  if (tables) main.optSourceTable.set_value(true);
+  // Setting the option runs its reaction, which fills the source list from the database just
+  // opened.
+  if (type == words::kTableWord) main.optSourceTable.set_value(true);
   else main.optSourceQuery.set_value(true);
-  if (main.lblDBPath.caption().empty()) {
-    database::Combo_Fill(tables ? database::SourceKind::Tables : database::SourceKind::Queries, main.cboTable);
-  }
 
   core::select_list_item(main.cboTable, WorkDef_ReadKey(words::kSource, words::kName));
 
@@ -150,11 +169,16 @@ void Def_Restore(MainWindow& main) {
   definition::TableSettings_Get();
 }
 
-void Def_OpenFile(MainWindow& main, const std::string& path) {
+bool Def_OpenFile(MainWindow& main, const std::string& path) {
   std::string& working = definition::working_definition_path();
   const std::string previous = working;
   definition::WorkDef_New();
   const std::string fresh = working;
+  const auto give_up = [&] {
+    working = fresh;
+    core::silently([] { definition::WorkDef_Delete(); });
+    working = previous;
+  };
   try {
     try {
       platform::copy_file(path, fresh);
@@ -162,12 +186,14 @@ void Def_OpenFile(MainWindow& main, const std::string& path) {
       throw UnreadableDefinition(failure);
     }
     Def_Restore(main);
+  } catch (const DatabaseNotOpened&) {
+    give_up();
+    return false;
   } catch (...) {
-    working = fresh;
-    core::silently([] { definition::WorkDef_Delete(); });
-    working = previous;
+    give_up();
     throw;
   }
+  return true;
 }
 
 void mnuOpenDef_Click(MainWindow& main) {

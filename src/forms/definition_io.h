@@ -29,26 +29,36 @@ void Def_Capture(MainWindow& main);
 // and the system's reason; the working definition stays as it was and stays the working one.
 void Def_Save(MainWindow& main);
 
-// Sets the main window from the definition the working-definition path names, in order: database
-// label and Init_Database; source kind and list; source; grid lines; "COLUMNS" "Max" and the
-// column list; sort column; order; output file path, browser path and launch flag; table settings
+// Reported (under "Def_Restore") for a definition that names no database.
+inline constexpr const char* kNoDatabaseNamedText =
+    "The definition names no database (\"DATABASE\" \"Path\" is empty): it is not a definition file, or it is "
+    "damaged.";
+
+// Sets the main window from the definition the working-definition path names, in order: the
+// database opened with Init_Database, then the database label; source kind and list; source;
+// grid lines; "COLUMNS" "Max" and the column list; sort column; order; output file path, browser path and launch flag; table settings
 // record. Selections run the main window's reactions as clicks do, so their keys are written to
 // the same file. Throws core::Failure (13, Type mismatch) when "Max" is not a whole number, and 6
-// (Overflow) when it is beyond 32767; what was set before stays set.
+// (Overflow) when it is beyond 32767; what was set before stays set. A definition whose database
+// cannot be opened, or that names none, is reported once and changes nothing: the main window,
+// the open database and the program's values stay as they were, and a failure is thrown that
+// Def_OpenFile answers with false (it is no further report's business).
 void Def_Restore(MainWindow& main);
 
 // "Open definition": asks for a definition file, makes a fresh working definition holding a copy
 // of it and restores the main window from that copy. A cancelled dialog changes nothing. A file
 // that cannot be read (gone since it was chosen, no permission) is reported under "Def_Restore"
-// with its path and the reason; a restore that fails ends the command without a message. Either
+// with its path and the reason, a database that cannot be opened once (see Def_Restore); any
+// other restore that fails ends the command without a message. Either
 // way the copy is removed and the working-definition path names the previous working definition
 // again; the previous working definition file itself is kept.
 void mnuOpenDef_Click(MainWindow& main);
 
 // Restores the main window from the definition file at `path` in a fresh working definition:
-// WorkDef_New, the file copied into it, Def_Restore. On a failure the fresh file is removed, the
-// working-definition path is set back to what it was and the failure is passed on.
-void Def_OpenFile(MainWindow& main, const std::string& path);
+// WorkDef_New, the file copied into it, Def_Restore. On a failure the fresh file is removed and
+// the working-definition path is set back to what it was; false when the definition's database
+// could not be opened (reported once, nothing changed), any other failure is passed on.
+bool Def_OpenFile(MainWindow& main, const std::string& path);
 
 // Installs the generation run and the definition commands as the main window's hooks.
 void install_definition_commands(MainWindow& main);

@@ -1,5 +1,7 @@
 #include "forms/file_dialogs.h"
 
+#include <filesystem>
+
 #include "app/program_values.h"
 #include "core/error_reporter.h"
 #include "core/ui_services.h"
@@ -7,6 +9,41 @@
 namespace quorvane::forms {
 
 namespace {
+
+// The database dialog lists both kinds of Access files; a name typed without an extension is
+// still taken as an ".mdb" file.
+constexpr const char* kDatabasePatterns = "*.mdb *.accdb";
+constexpr const char* kDatabaseExtension = "*.mdb";
+
+// The dialog's default extension without its "*." (or "."), when its filter shows files of that
+// extension; otherwise none: the extension kept from an earlier use never applies to files that
+// this use does not list.
+std::string shown_default_extension(const SharedFileDialog& dialog) {
+  std::string extension = dialog.default_extension;
+  if (extension.rfind("*.", 0) == 0) extension.erase(0, 2);
+  else if (extension.rfind('.', 0) == 0) extension.erase(0, 1);
+  if (extension.empty()) return {};
+  const std::string pattern = "*." + extension;
+  std::size_t start = 0;
+  while (start < dialog.filter.size()) {
+    std::size_t end = dialog.filter.find_first_of(" ;", start);
+    if (end == std::string::npos) end = dialog.filter.size();
+    if (dialog.filter.compare(start, end - start, pattern) == 0) return extension;
+    start = end + 1;
+  }
+  return {};
+}
+
+// The path as typed, or with the default extension added: only when nothing exists under the
+// typed name and that name has no extension of its own.
+std::string with_default_extension(const std::string& path, const std::string& extension) {
+  if (extension.empty() || std::filesystem::symlink_status(path).type() != std::filesystem::file_type::not_found) {
+    return path;
+  }
+  const std::string name = std::filesystem::path(path).filename().string();
+  if (name.empty() || name.find('.', 1) != std::string::npos) return path;
+  return path + "." + extension;
+}
 
 void prepare(SharedFileDialog& dialog, const char* pattern, const char* title) {
   dialog.file_name = pattern;
@@ -19,17 +56,19 @@ std::optional<std::string> show(SharedFileDialog& dialog, bool save) {
   request.save = save;
   request.title = dialog.title;
   request.filter = dialog.filter;
-  std::string extension = dialog.default_extension;
-  if (extension.rfind("*.", 0) == 0) extension.erase(0, 2);
-  else if (extension.rfind('.', 0) == 0) extension.erase(0, 1);
-  request.default_extension = extension;
+  // The default extension is applied here, to a name that does not exist as typed; a dialog
+  // would add it to every name without one.
+  request.default_extension.clear();
   request.initial_dir = dialog.initial_dir;
   request.file_name = dialog.file_name;
   // No overwrite prompt and no test that the file exists.
   request.overwrite_prompt = false;
   request.file_must_exist = false;
   std::optional<std::string> chosen = core::ui().file_dialog(request);
-  if (chosen) dialog.file_name = *chosen;
+  if (chosen) {
+    *chosen = with_default_extension(*chosen, shown_default_extension(dialog));
+    dialog.file_name = *chosen;
+  }
   return chosen;
 }
 
@@ -37,8 +76,8 @@ std::optional<std::string> show(SharedFileDialog& dialog, bool save) {
 
 void Dialog_DB(SharedFileDialog& dialog) {
   core::guarded("Dialog_DB", [&] {
-    dialog.default_extension = "*.mdb";
-    prepare(dialog, "*.mdb", "Open database...");
+    dialog.default_extension = kDatabaseExtension;
+    prepare(dialog, kDatabasePatterns, "Open database...");
   });
 }
 

@@ -13,7 +13,7 @@ struct SharedFileDialog {
   std::string initial_dir;                 // "" lets the platform choose
   std::string default_extension = "*.mdb"; // kept with its "*."
   std::string file_name;                   // preset pattern before, chosen path after a show
-  std::string filter;                      // one pattern, shown as it is
+  std::string filter;                      // the patterns shown, separated by blanks
   std::string title;
 };
 
@@ -24,7 +24,10 @@ void Dialog_SaveDef(SharedFileDialog& dialog);
 void Dialog_HTML(SharedFileDialog& dialog);
 
 // Shows the dialog for opening or saving. The chosen full path is returned and kept as the
-// dialog's file name; nothing is returned when the person cancels.
+// dialog's file name; nothing is returned when the person cancels. A name that does not exist
+// as typed and has no extension gets the default extension, when the filter shows that kind of
+// file ("custdef" in the definition dialog stays "custdef", though the database dialog's "*.mdb"
+// is still kept).
 std::optional<std::string> ShowOpen(SharedFileDialog& dialog);
 std::optional<std::string> ShowSave(SharedFileDialog& dialog);
 

@@ -133,9 +133,10 @@ void MainWindow::cboTable_Click() {
   cmdColumns.set_enabled(true);
   cmdColSettings.set_enabled(false);
 
+  const std::string previous = definition::WorkDef_ReadKey(words::kSource, words::kName);
   definition::WorkDef_WriteKey(words::kSource, words::kType, tables ? words::kTableWord : words::kQueryWord);
   definition::WorkDef_WriteKey(words::kSource, words::kName, source);
-  definition::TableSettings_Defaults(source);
+  definition::TableSettings_FollowSource(previous, source);
 }
 
 void MainWindow::lstColumns_Click() {
@@ -218,7 +219,9 @@ void MainWindow::Unload() {
 void MainWindow::Form_Unload() {
   if (unloaded_) return;
   unloaded_ = true;
-  app::FonsterPlacering_Spara(frame());
+  // A window loaded hidden for a batch run has no place of the person's to keep: the placement
+  // stored from their last session stays.
+  if (!loaded_hidden_) app::FonsterPlacering_Spara(frame());
   app::discard_working_definition();
 }
 

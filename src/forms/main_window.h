@@ -112,7 +112,10 @@ class MainWindow {
   // Exit: asks the view to close, whose close event runs Form_Unload; with no view it runs
   // Form_Unload at once.
   void Unload();
-  // The unload handler: stores the placement and discards the working definition. Runs once.
+  // Batch mode: the window is loaded and never shown.
+  void LoadHidden() { loaded_hidden_ = true; }
+  // The unload handler: stores the placement (not that of a window loaded hidden) and discards
+  // the working definition. Runs once.
   void Form_Unload();
   bool unloaded() const { return unloaded_; }
 
@@ -131,6 +134,7 @@ class MainWindow {
 
   app::DesignPlacement design_frame_{kFormName, kDesignPlacement};
   app::PlacedWindow* frame_ = nullptr;
+  bool loaded_hidden_ = false;
   bool unloaded_ = false;
 };
 

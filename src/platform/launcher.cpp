@@ -9,10 +9,52 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 
 #include "core/error.h"
 
 namespace quorvane::platform {
+
+namespace {
+
+// How long a started program is watched for an exit at once: long enough for a program that
+// finds nothing to show (no display, no handler for the file) to give up, short enough not to be
+// felt. A program still running after it is taken as started.
+constexpr int kEarlyExitWatchMs = 300;
+constexpr int kWatchStepMs = 10;
+
+// What the intermediate process reports through the pipe: the exec's errno, or how the program
+// ended within the watch.
+enum class Outcome : int { ExecFailed = 1, EndedAtOnce = 2 };
+struct Report {
+  Outcome outcome;
+  int value;  // errno, or the exit status (128 + signal number for a signal)
+};
+
+void send(int fd, Report report) { [[maybe_unused]] auto n = ::write(fd, &report, sizeof report); }
+
+// In the intermediate process: waits a moment for the started program; reports an end with a
+// non-zero status, and leaves a program that keeps running (or ended well) alone.
+[[noreturn]] void watch_for_early_exit(pid_t program, int report_fd) {
+  for (int waited = 0; waited < kEarlyExitWatchMs; waited += kWatchStepMs) {
+    int status = 0;
+    const pid_t ended = ::waitpid(program, &status, WNOHANG);
+    if (ended == program) {
+      int code = 0;
+      if (WIFEXITED(status)) code = WEXITSTATUS(status);
+      else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
+      if (code != 0) send(report_fd, {Outcome::EndedAtOnce, code});
+      ::_exit(0);
+    }
+    if (ended < 0 && errno != EINTR) ::_exit(0);
+    const timespec step{0, kWatchStepMs * 1000000L};
+    ::nanosleep(&step, nullptr);
+  }
+  ::_exit(0);
+}
+
+}  // namespace
 
 void start_program(const std::string& program, const std::vector<std::string>& arguments) {
   if (program.empty()) throw core::Failure(core::err::FileNotFound, "(no program given)");
@@ -23,7 +65,8 @@ void start_program(const std::string& program, const std::vector<std::string>& a
   for (auto& a : owned) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  // The grandchild reports a failed exec through this pipe; a successful exec closes it.
+  // The grandchild reports a failed exec through this pipe (a successful exec closes its end);
+  // the child, which watches the grandchild for a moment, reports an exit at once.
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) core::throw_errno(errno, program);
 
@@ -36,10 +79,10 @@ void start_program(const std::string& program, const std::vector<std::string>& a
   }
   if (child == 0) {
     ::setsid();
+    ::close(report[0]);
     const pid_t grandchild = ::fork();
     if (grandchild < 0) {
-      const int e = errno;
-      [[maybe_unused]] auto n = ::write(report[1], &e, sizeof e);
+      send(report[1], {Outcome::ExecFailed, errno});
       ::_exit(1);
     }
     if (grandchild == 0) {
@@ -49,23 +92,29 @@ void start_program(const std::string& program, const std::vector<std::string>& a
         ::dup2(devnull, STDIN_FILENO);
       }
       ::execvp(argv[0], argv.data());
-      const int e = errno;
-      [[maybe_unused]] auto n = ::write(report[1], &e, sizeof e);
+      send(report[1], {Outcome::ExecFailed, errno});
       ::_exit(127);
     }
-    ::_exit(0);
+    watch_for_early_exit(grandchild, report[1]);
   }
   ::close(report[1]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  int exec_error = 0;
+  // A failed exec is reported first; the exit status 127 that follows it is not news.
+  Report got{};
   ssize_t n;
   do {
-    n = ::read(report[0], &exec_error, sizeof exec_error);
+    n = ::read(report[0], &got, sizeof got);
   } while (n < 0 && errno == EINTR);
   ::close(report[0]);
-  if (n == static_cast<ssize_t>(sizeof exec_error)) core::throw_errno(exec_error, program);
+  if (n != static_cast<ssize_t>(sizeof got)) return;
+  if (got.outcome == Outcome::ExecFailed) core::throw_errno(got.value, program);
+  throw core::Failure(core::ErrorRecord{
+      core::err::InvalidProcedureCall,
+      core::error_text(core::err::InvalidProcedureCall) + ": " + program + " ended at once with exit status " +
+          std::to_string(got.value),
+      core::kSourceProgram});
 }
 
 std::string find_on_path(const std::vector<std::string>& names) {

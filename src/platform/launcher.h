@@ -10,7 +10,9 @@ namespace quorvane::platform {
 
 // Starts `program` (a path, or a name looked up on PATH) with `arguments`, detached from this
 // process. Throws core::Failure (53 File not found, 70 Permission denied, ...) when it cannot
-// be started.
+// be started, and (5, naming the program and its exit status) when it ends with a non-zero
+// status at once, within a fraction of a second: a viewer that finds nothing to show. Waits at
+// most that moment; a program that keeps running is left running.
 void start_program(const std::string& program, const std::vector<std::string>& arguments);
 
 // The first of `names` that is an executable file on PATH, as a full path; empty when none is.

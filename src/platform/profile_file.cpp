@@ -173,6 +173,13 @@ std::string profile_read(const std::string& path, std::string_view section, std:
   return utf8_prefix(default_value, limit);
 }
 
+bool profile_has_key(const std::string& path, std::string_view section, std::string_view key) {
+  const auto parsed = path.empty() ? nullptr : load(path);
+  if (!parsed) return false;
+  const auto s = parsed->find_section(section);
+  return s != std::string::npos && parsed->find_key(s, key) != std::string::npos;
+}
+
 namespace {
 
 // Sets one key in the parsed lines of a file.

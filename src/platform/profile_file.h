@@ -19,6 +19,9 @@ namespace quorvane::platform {
 std::string profile_read(const std::string& path, std::string_view section, std::string_view key,
                          std::string_view default_value, std::size_t buffer_size);
 
+// Whether `section` holds `key` (with any value, the empty one included).
+bool profile_has_key(const std::string& path, std::string_view section, std::string_view key);
+
 // Stores `value` under `key` in `section`: in place when the key exists, else appended to its
 // section, else in a new section at the end; the file is created when missing. Line breaks in
 // the section, key or value are written as blanks so that no text can add lines of its own.

@@ -8,6 +8,7 @@
 #include "core/list_model.h"
 #include "core/ui_services.h"
 #include "database/catalogue.h"
+#include "database/table_reader.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -103,6 +104,33 @@ TEST_F(Catalogue, ComboFillListsSavedQueries) {
   const auto all = open_database()->query_names();
   EXPECT_FALSE(all.empty());
   EXPECT_EQ(list.items(), without_msys(all));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// The lists come in name order (letter case ignored, accented letters beside their base
+// letter), though the database stores them in another order.
+TEST_F(Catalogue, SourcesAreListedInNameOrder) {
+  Init_Database(QV_BINARY_DIR "/fixtures/name_order.mdb");
+  ASSERT_TRUE(open_database());
+  struct Case {
+    SourceKind kind;
+    int catalogue_type;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {SourceKind::Tables, object_type::Table, {"apples", "Ärter", "Bananas", "Éclairs", "Eggs", "orders", "Zebra"}},
+      {SourceKind::Queries, object_type::Query, {"allOrders", "Échéances", "Echo", "zooVisits"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> stored;
+    for (const auto& entry : open_database()->tables()->catalogue()) {
+      if (entry.type == c.catalogue_type && entry.name.find("MSys") == std::string::npos) stored.push_back(entry.name);
+    }
+    ASSERT_EQ(stored.size(), c.listed.size());
+    EXPECT_NE(stored, c.listed);  // the fixture stores them in another order
+    core::ListModel list;
+    Combo_Fill(c.kind, list);
+    EXPECT_EQ(list.items(), c.listed);
+  }
   EXPECT_TRUE(ui.messages.empty());
 }
 

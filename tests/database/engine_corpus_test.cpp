@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/error.h"
+#include "database/collation.h"
 #include "database/engine.h"
 #include "database/query/saved_queries.h"
 #include "mdb_tools.h"
@@ -43,9 +44,26 @@ std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/
 
 class CorpusFile : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(CorpusFile, ListsEveryTableInCatalogueOrder) {
+// `listed` holds exactly `stored`, and in the order of the database's name index.
+void expect_same_names_in_name_order(const Database& db, const std::vector<std::string>& listed,
+                                     std::vector<std::string> stored) {
+  std::vector<std::string> sorted_listed = listed;
+  std::sort(sorted_listed.begin(), sorted_listed.end());
+  std::sort(stored.begin(), stored.end());
+  EXPECT_EQ(sorted_listed, stored);
+  const TextCollator collator(db.tables()->sort_order());
+  for (std::size_t i = 1; i < listed.size(); ++i) {
+    std::string before;
+    std::string after;
+    collator.append_key(listed[i - 1], before);
+    collator.append_key(listed[i], after);
+    EXPECT_LE(before, after) << listed[i - 1] << " is listed before " << listed[i];
+  }
+}
+
+TEST_P(CorpusFile, ListsEveryTableInNameOrder) {
   const auto db = Database::open(corpus(GetParam()));
-  EXPECT_EQ(db->table_names(), mdb_tables(corpus(GetParam())));
+  expect_same_names_in_name_order(*db, db->table_names(), mdb_tables(corpus(GetParam())));
 }
 
 TEST_P(CorpusFile, EveryTableReadsAsMdbExportReadsIt) {
@@ -77,11 +95,11 @@ TEST_P(CorpusFile, EveryTableReadsAsMdbExportReadsIt) {
 TEST_P(CorpusFile, ListsEverySavedQuery) {
   const auto db = Database::open(corpus(GetParam()));
   std::vector<std::string> expected;
-  // Saved queries are the catalogue rows of type 5, in catalogue order.
+  // Saved queries are the catalogue rows of type 5, listed in name order.
   for (const auto& entry : db->tables()->catalogue()) {
     if (entry.type == object_type::Query) expected.push_back(entry.name);
   }
-  EXPECT_EQ(db->query_names(), expected);
+  expect_same_names_in_name_order(*db, db->query_names(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFile, ::testing::ValuesIn(corpus_files()),

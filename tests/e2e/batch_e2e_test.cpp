@@ -189,8 +189,9 @@ TEST_F(BatchE2eTest, FailingRunsReportOnStandardErrorAndExitWithOne) {
   };
   const Case cases[] = {
       {"no sort column", definition(""), {"You have to choose a field to sort by!"}, false},
+      // One report, and the run goes no further: no page half made from no database.
       {"missing database", definition("Name", "2", tmp_.file("data/missing.mdb")),
-       {"procedure Init_Database.", "missing.mdb"}, true},
+       {"procedure Init_Database.", "missing.mdb"}, false},
       {"empty Max", definition("Name", ""), {"Type mismatch", "procedure Def_Restore."}, false},
       {"missing definition file", "", {"File not found", "procedure Def_Restore."}, false},
   };
@@ -308,6 +309,26 @@ TEST_F(BatchE2eTest, WithADisplayTheBrowserGetsThePageAsOneArgument) {
   EXPECT_EQ(page_lines(), expected_page());
   EXPECT_EQ(recorded("web browser"), std::vector<std::string>{page_});
   EXPECT_EQ(temp_left(), std::vector<std::string>{});
+}
+
+// A batch run, nightly or by hand, with a display or without, leaves the main window's stored
+// placement as the person left it, and the other settings with it.
+TEST_F(BatchE2eTest, ABatchRunLeavesTheStoredWindowPlacementAsItWas) {
+  const std::string settings =
+      "[Browser]\nPath=/nonexistent/browser\nLaunch=NO\n[FormularPlacering]\nfrmMain=3000,1500,7410,3330,0\n";
+  const std::string saved = write_definition(definition("Name", "2", {}, recording_program("web browser")));
+  for (const bool display : {false, true}) {
+    SCOPED_TRACE(display ? "with a display" : "without a display");
+    const std::string file = tmp_.write("config/Quorvane.INI", settings);
+    const ProgramRun result = run(saved, display);
+    EXPECT_EQ(result.exit_code, 0) << result.errors;
+    EXPECT_EQ(platform::read_file(file), settings);
+  }
+  // With no placement stored, a batch run stores none.
+  std::filesystem::remove(tmp_.file("config/Quorvane.INI"));
+  const ProgramRun result = run(saved);
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_FALSE(std::filesystem::exists(tmp_.file("config/Quorvane.INI")));
 }
 
 }  // namespace

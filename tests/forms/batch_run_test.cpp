@@ -113,8 +113,9 @@ TEST_F(BatchRunTest, FailuresEndWithStatusOneAndLeaveTheFilesAlone) {
        "", false},
       {"empty Max", definition("Name", "", ""), "Type mismatch", "Def_Restore", false},
       {"Max not a number", definition("Name", "x", ""), "Type mismatch", "Def_Restore", false},
+      // The one report, and the run stops: no page made from no database.
       {"missing database", definition("Name", "1", "", tmp_.path() + "/data/gone.mdb"), "gone.mdb",
-       "Init_Database", true},
+       "Init_Database", false},
       {"missing definition file", "", "File not found", "Def_Restore", false},
   };
   ui_.screen = false;

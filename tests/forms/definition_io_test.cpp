@@ -3,6 +3,8 @@
 #include "forms/definition_io.h"
 
 #include "app/working_definition_disposal.h"
+#include "database/catalogue.h"
+#include "forms/batch_run.h"
 #include "forms/generation_run.h"
 #include "forms/startup.h"
 #include "run_fixture.h"
@@ -293,6 +295,95 @@ TEST_F(DefinitionIoTest, OpeningAFileThatDoesNotExistIsReportedAndCreatesNothing
   EXPECT_FALSE(platform::file_exists(missing));
   EXPECT_EQ(workdef(), previous);
   EXPECT_EQ(working_files(), files_before);
+}
+
+// A definition whose database cannot be opened: one report for the one cause, and the window,
+// the open database, the working definition and the program's values as they were.
+TEST_F(DefinitionIoTest, ADefinitionWhoseDatabaseCannotBeOpenedIsReportedOnceAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* procedure;  // the one report's
+  } cases[] = {
+      {"garbage", "\x7f" "ELF\x02\x01\x01 not [a] definition =\xff\xfe\n", "Def_Restore"},
+      {"no database path", "[SOURCE]\nType=Table\nName=Products\n[COLUMNS]\n0=Id\nMax=0\n", "Def_Restore"},
+      {"missing database",
+       "[DATABASE]\nPath=" + tmp_.path() + "/gone/old.mdb\n[SOURCE]\nType=Query\nName=Products\nSortBy=Id\n"
+       "Order=Desc\n[COLUMNS]\n0=Id\nMax=0\n[LAYOUT]\nGrid=No\n[OUTPUT]\nPath=/x/y.html\nBrowser=/bin/b\n"
+       "ShowOutput=NO\n[TABLE]\nHeader=Old\n",
+       "Init_Database"},
+      {"not a database", "[DATABASE]\nPath=" + write_definition("notes.mdb", "my notes\n") +
+                             "\n[SOURCE]\nType=Table\nName=Products\n[COLUMNS]\n0=Id\nMax=0\n",
+       "Init_Database"},
+  };
+  generate_customised();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    core::select_list_item(window.lstColumns, "Name");
+    ui_.messages.clear();
+    const std::string previous = workdef();
+    const std::string previous_text = platform::read_file(previous);
+    const auto files_before = working_files();
+    const database::Database* database_before = database::open_database().get();
+    const std::string label = window.lblDBPath.caption();
+    const auto sources = window.cboTable.items();
+    const auto columns = window.lstColumns.items();
+    const definition::TableSettings record = definition::table_settings();
+    const std::string output = app::output_file_path();
+    const std::string browser = app::browser_path();
+    const std::string saved = write_definition(std::string(c.name) + ".qvd", c.text);
+
+    open_definition(saved);
+
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.reports_from(c.procedure).size(), 1u) << ui_.messages[0].text;
+    // Nothing changed: window, database, working definition, values.
+    EXPECT_EQ(window.lblDBPath.caption(), label);
+    EXPECT_TRUE(window.optSourceTable.value());
+    EXPECT_EQ(window.cboTable.items(), sources);
+    EXPECT_EQ(window.cboTable.text(), "Products");
+    EXPECT_EQ(window.lstColumns.items(), columns);
+    EXPECT_EQ(window.lstColumns.text(), "Name");
+    EXPECT_TRUE(window.OptDesc.value());
+    EXPECT_TRUE(window.optGridNo.value());
+    EXPECT_TRUE(window.cmdGenerate.enabled());
+    EXPECT_TRUE(window.cmdColSettings.enabled());
+    EXPECT_EQ(database::open_database().get(), database_before);
+    EXPECT_EQ(workdef(), previous);
+    EXPECT_EQ(platform::read_file(previous), previous_text);
+    EXPECT_EQ(working_files(), files_before);
+    EXPECT_EQ(definition::table_settings().Header, record.Header);
+    EXPECT_EQ(app::output_file_path(), output);
+    EXPECT_EQ(app::browser_path(), browser);
+    EXPECT_EQ(platform::read_file(saved), c.text);
+  }
+}
+
+// The batch road meets the same: one report, no page, a failed run.
+TEST_F(DefinitionIoTest, ABatchRunOfADefinitionWhoseDatabaseIsGoneReportsOnce) {
+  const std::string saved = write_definition(
+      "gone.qvd", "[DATABASE]\nPath=" + tmp_.path() + "/gone.mdb\n[SOURCE]\nType=Table\nName=Products\n"
+                  "SortBy=Id\n[COLUMNS]\n0=Id\nMax=0\n[OUTPUT]\nPath=" + page + "\n");
+  app::command_line_definition_path() = saved;
+  definition::working_definition_path() = saved;
+  EXPECT_FALSE(frmStatusBar_Activate(window, ""));
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.reports_from("Init_Database").size(), 1u);
+  EXPECT_FALSE(platform::file_exists(page));
+}
+
+// After the database dialog (default extension "*.mdb"), a definition typed without an
+// extension opens under the name typed.
+TEST_F(DefinitionIoTest, ADefinitionNamedWithoutExtensionOpensAsTyped) {
+  open_database(db);
+  const std::string saved = write_definition(
+      "custdef", "[DATABASE]\nPath=" + db + "\n[SOURCE]\nType=Table\nName=Suppliers\nSortBy=Code\n[COLUMNS]\n"
+                 "0=Code\nMax=0\n");
+  open_definition(saved);
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(window.cboTable.text(), "Suppliers");
+  EXPECT_EQ(window.lstColumns.text(), "Code");
+  EXPECT_FALSE(platform::file_exists(saved + ".mdb"));
 }
 
 TEST_F(DefinitionIoTest, CancellingTheOpenDialogChangesNothing) {

@@ -1,5 +1,7 @@
 #include "forms/file_dialogs.h"
 
+#include <filesystem>
+
 #include "app/program_values.h"
 #include "shell_fixture.h"
 
@@ -15,36 +17,71 @@ class FileDialogsTest : public ShellTest {
 
 TEST_F(FileDialogsTest, EachPreparationSetsWhatItOwns) {
   app::default_output_directory() = "/srv/pages";
+  const std::string typed = tmp_.path() + "/data/custdef";  // a name that does not exist
   struct Case {
     void (*prepare)(SharedFileDialog&);
     bool save;
     const char* title;
     const char* pattern;
-    const char* extension;  // as the Ui is asked for it
+    const char* chosen_extension;  // what a typed name without one becomes
   } cases[] = {
-      {Dialog_DB, false, "Open database...", "*.mdb", "mdb"},
-      {Dialog_OpenDef, false, "Open definition file...", "*.qvd", "mdb"},  // keeps the previous one
+      {Dialog_DB, false, "Open database...", "*.mdb *.accdb", ".mdb"},
+      // The database dialog's extension is kept, but its filter shows no such files here.
+      {Dialog_OpenDef, false, "Open definition file...", "*.qvd", ""},
       {Dialog_SaveDef, true, "Save definition file as...", "*.qvd", ""},
       {Dialog_OpenDef, false, "Open definition file...", "*.qvd", ""},
       {Dialog_HTML, true, "Save output file as...", "*.html", ""},
-      {Dialog_DB, false, "Open database...", "*.mdb", "mdb"},
+      {Dialog_DB, false, "Open database...", "*.mdb *.accdb", ".mdb"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     c.prepare(dialog);
     ui_.dialog_answers.push_back(std::nullopt);
-    const auto chosen = c.save ? ShowSave(dialog) : ShowOpen(dialog);
-    EXPECT_FALSE(chosen);
+    const auto cancelled = c.save ? ShowSave(dialog) : ShowOpen(dialog);
+    EXPECT_FALSE(cancelled);
     const core::FileDialogRequest& r = ui_.dialogs.back();
     EXPECT_EQ(r.save, c.save);
     EXPECT_EQ(r.title, c.title);
     EXPECT_EQ(r.filter, c.pattern);
     EXPECT_EQ(r.file_name, c.pattern);
-    EXPECT_EQ(r.default_extension, c.extension);
+    EXPECT_EQ(r.default_extension, "");  // applied by the program to a typed name, not by the dialog
     EXPECT_FALSE(r.overwrite_prompt);
     EXPECT_FALSE(r.file_must_exist);
+
+    c.prepare(dialog);
+    ui_.dialog_answers.push_back(typed);
+    const auto chosen = c.save ? ShowSave(dialog) : ShowOpen(dialog);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, typed + c.chosen_extension);
   }
   EXPECT_TRUE(ui_.messages.empty());
+}
+
+// The default extension applies only to a name that does not exist as typed and has none.
+TEST_F(FileDialogsTest, TheDefaultExtensionOnlyCompletesANameThatDoesNotExist) {
+  const std::string dir = tmp_.path() + "/data/";
+  tmp_.write("data/custdef", "[DATABASE]\n");
+  std::filesystem::create_directories(dir + "folder");
+  struct Case {
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {"custdef", "custdef"},          // exists as typed
+      {"sales", "sales.mdb"},          // does not: the default extension
+      {"sales.accdb", "sales.accdb"},  // has an extension of its own
+      {"old.db", "old.db"},
+      {".hidden", ".hidden.mdb"},
+      {"folder", "folder"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Dialog_DB(dialog);
+    ui_.dialog_answers.push_back(dir + c.typed);
+    const auto chosen = ShowOpen(dialog);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, dir + c.chosen);
+    EXPECT_EQ(dialog.file_name, dir + c.chosen);
+  }
 }
 
 TEST_F(FileDialogsTest, OnlyTheOutputDialogSetsTheStartingFolder) {

@@ -185,6 +185,23 @@ TEST_F(GenerationRunTest, ABrowserThatCannotBeStartedIsReportedAndNothingIsStore
   EXPECT_EQ(key("OUTPUT", "Path"), "");
 }
 
+TEST_F(GenerationRunTest, ABrowserThatEndsAtOnceWithAFailureIsReported) {
+  app::browser_path() = tmp_.path() + "/bin/failing browser";
+  std::ofstream(app::browser_path()) << "#!/bin/sh\nexit 1\n";
+  ::chmod(app::browser_path().c_str(), 0755);
+  choose("Products", {"Name", "Price"}, "Price", true, true);
+  ui_.dialog_answers.push_back(page);
+
+  window.cmdGenerate.click();
+
+  const auto reports = ui_.reports_from("cmdGenerate_Click");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_NE(reports[0].text.find("failing browser ended at once with exit status 1"), std::string::npos)
+      << reports[0].text;
+  EXPECT_EQ(ui_.status_texts.back(), "Launching browser...");
+  EXPECT_TRUE(platform::file_exists(page));
+}
+
 // The interactive run takes the caption's show flag, text and alignment from the working
 // definition's "TABLE" keys; the batch run takes them from the table settings record.
 TEST_F(GenerationRunTest, TheCaptionComesFromTheTableKeysInteractivelyAndFromTheRecordInBatch) {
@@ -245,6 +262,104 @@ TEST_F(GenerationRunTest, TheCaptionComesFromTheTableKeysInteractivelyAndFromThe
     if (std::string(c.batch_caption).find("CENTER") != std::string::npos) {
       EXPECT_EQ(definition::table_settings().HeadAlign, "CENTER");
     }
+  }
+  EXPECT_TRUE(ui_.messages.empty());
+}
+
+// The caption a run shows: the text between the caption cell's font tags.
+class CaptionTest : public GenerationRunTest {
+ protected:
+  void SetUp() override {
+    GenerationRunTest::SetUp();
+    app::browser_path() = tmp_.path() + "/unused";
+    app::launch_flag() = "NO";
+  }
+  std::string interactive_caption() {
+    ui_.dialog_answers.push_back(page);
+    window.cmdGenerate.click();
+    return caption_text();
+  }
+  std::string batch_caption() {
+    app::output_file_path() = page;
+    EXPECT_TRUE(Generate_Table(window));
+    return caption_text();
+  }
+  std::string caption_text() const {
+    const std::string line = caption_line(page);
+    const std::size_t start = line.find("<FONT SIZE=6>");
+    const std::size_t end = line.rfind("</FONT>");
+    if (start == std::string::npos || end == std::string::npos) return "(no caption: " + line + ")";
+    return line.substr(start + 13, end - start - 13);
+  }
+  // OK in the table settings window with `caption` typed.
+  static void type_caption(const std::string& caption) {
+    definition::table_settings().Header = caption;
+    definition::TableSettings_Save();
+  }
+};
+
+TEST_F(CaptionTest, TheCaptionFollowsTheSourceUnlessTypedAndTwoRunsInARowAgree) {
+  struct Step {
+    const char* source;  // chosen in the source list, or nullptr
+    const char* typed;   // typed in the table settings window, or nullptr
+    const char* caption;
+  } steps[] = {
+      {"Products", nullptr, "PRODUCTS"},
+      {"Suppliers", nullptr, "SUPPLIERS"},  // not the previous table's caption
+      {"Products", nullptr, "PRODUCTS"},
+      {nullptr, "Our <i>stock</i>", "Our <i>stock</i>"},
+      {"Suppliers", nullptr, "Our <i>stock</i>"},  // typed: it stays
+      {nullptr, "", "Suppliers"},                  // typed empty: the source's name as listed
+      {"Products", nullptr, "Products"},
+      {nullptr, "PRODUCTS", "PRODUCTS"},  // the default, confirmed: still the program's
+      {"Suppliers", nullptr, "SUPPLIERS"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.source ? step.source : "typed ") + (step.typed ? step.typed : ""));
+    if (step.source) {
+      const std::string column = std::string(step.source) == "Products" ? "Name" : "Code";
+      choose(step.source, {column}, column, true, true);
+    }
+    if (step.typed) type_caption(step.typed);
+    EXPECT_EQ(interactive_caption(), step.caption);
+    EXPECT_EQ(interactive_caption(), step.caption);  // the second run in a row: the same
+    // The capture after the runs stored what they showed: a batch run of this state agrees.
+    definition::TableSettings_Get();
+    EXPECT_EQ(batch_caption(), step.caption);
+  }
+  for (const auto& message : ui_.messages) ADD_FAILURE() << message.text;
+}
+
+// Definitions saved before keep the caption they gave, interactively and in batch, also when the
+// person opens one and runs it twice.
+TEST_F(CaptionTest, OpenedDefinitionsGiveTheCaptionsTheyGave) {
+  struct Case {
+    const char* table_section;  // the "TABLE" lines of the saved file
+    const char* caption;
+  } cases[] = {
+      {"Header=PRODUCTS\nShowHead=YES\nHeadAlign=CENTER\nHeadSize=6\n", "PRODUCTS"},
+      {"Header=Stock list\nShowHead=YES\nHeadAlign=CENTER\nHeadSize=6\n", "Stock list"},
+      {"Header=\nShowHead=YES\nHeadAlign=CENTER\nHeadSize=6\n", "Products"},
+      {"ShowHead=YES\nHeadAlign=CENTER\nHeadSize=6\n", "Products"},
+      {"", "Products"},
+  };
+  const std::string database = window.lblDBPath.caption();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table_section);
+    std::filesystem::create_directories(tmp_.path() + "/defs");
+    const std::string saved = tmp_.write("defs/saved.qvd", "[DATABASE]\nPath=" + database +
+                                                               "\n[SOURCE]\nType=Table\nName=Products\nSortBy=Name\n"
+                                                               "Order=Asc\n[COLUMNS]\n0=Name\nMax=0\n[LAYOUT]\n"
+                                                               "Grid=Yes\n[OUTPUT]\nPath=" +
+                                                               page + "\nBrowser=" + app::browser_path() +
+                                                               "\nShowOutput=NO\n[TABLE]\n" + c.table_section);
+    const std::string before = platform::read_file(saved);
+    ASSERT_TRUE(Def_OpenFile(window, saved));
+    EXPECT_EQ(batch_caption(), c.caption);
+    ASSERT_TRUE(Def_OpenFile(window, saved));
+    EXPECT_EQ(interactive_caption(), c.caption);
+    EXPECT_EQ(interactive_caption(), c.caption);
+    EXPECT_EQ(platform::read_file(saved), before);
   }
   EXPECT_TRUE(ui_.messages.empty());
 }

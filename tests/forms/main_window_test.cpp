@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+
+#include <sys/stat.h>
 
 #include "app/application_settings.h"
 #include "core/error.h"
@@ -9,6 +12,8 @@
 #include "core/form_routines.h"
 #include "definition/definition_words.h"
 #include "definition/settings_records.h"
+#include "platform/directories.h"
+#include "platform/files.h"
 #include "shell_fixture.h"
 
 namespace quorvane::forms {
@@ -103,9 +108,8 @@ TEST_F(MainWindowTest, OpeningADatabaseListsItsTablesInAFreshWorkingDefinition) 
   const core::FileDialogRequest& asked = ui_.dialogs[0];
   EXPECT_FALSE(asked.save);
   EXPECT_EQ(asked.title, "Open database...");
-  EXPECT_EQ(asked.filter, "*.mdb");
-  EXPECT_EQ(asked.file_name, "*.mdb");
-  EXPECT_EQ(asked.default_extension, "mdb");
+  EXPECT_EQ(asked.filter, "*.mdb *.accdb");
+  EXPECT_EQ(asked.file_name, "*.mdb *.accdb");
 
   EXPECT_EQ(w.lblDBPath.caption(), db);
   ASSERT_TRUE(database::open_database());
@@ -387,6 +391,19 @@ TEST_F(MainWindowTest, ExitStoresThePlacementAndDeletesTheWorkingDefinition) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
+// The window a batch run loads hidden keeps the placement the person left stored.
+TEST_F(MainWindowTest, AWindowLoadedHiddenKeepsTheStoredPlacement) {
+  app::settings_write(app::kPlacementSection, "frmMain", "3000,1500,7410,3330,2");
+  w.LoadHidden();
+  open(corpus_copy("testV2000.mdb"));
+  const std::string def = workdef();
+  w.mnuExit.click();
+  EXPECT_TRUE(w.unloaded());
+  EXPECT_FALSE(platform::file_exists(def));
+  platform::profile_cache_clear();
+  EXPECT_EQ(app::settings_read(app::kPlacementSection, "frmMain", app::kPlacementBuffer), "3000,1500,7410,3330,2");
+}
+
 TEST_F(MainWindowTest, ExitBeforeAnythingWasOpenedDeletesNothing) {
   const std::string other = tmp_.write("tmp/unrelated.txt", "x");
   w.mnuExit.click();
@@ -421,12 +438,55 @@ TEST_F(MainWindowTest, AWorkingDefinitionRemovedFromOutsideIsNoFailure) {
   EXPECT_TRUE(ui_.messages.empty());
 }
 
-TEST_F(MainWindowTest, ReadmeThatIsMissingIsReported) {
+// "View readme file" says so when there is no readme, and when no viewer shows it: one that ends
+// at once with a failure, or none that can be started; a viewer that keeps running, or hands the
+// file on and ends well, is no failure. (One test: the readme it puts beside the test program
+// would hide the missing one from a test running beside it.)
+TEST_F(MainWindowTest, ReadmeThatIsMissingOrNotShownIsReported) {
+  const std::string readme = platform::program_directory() + "/" + MainWindow::kReadmeName;
   if (platform::file_exists(MainWindow::readme_path())) GTEST_SKIP() << "a readme lies beside the test program";
   w.mnuReadme.click();
   ASSERT_EQ(ui_.reports_from("mnuReadme_Click").size(), 1u);
   EXPECT_NE(ui_.messages[0].text.find("readme.txt"), std::string::npos);
+
+  tmp_.write("readme-copy", "Quorvane Light\n");
+  platform::copy_file(tmp_.path() + "/readme-copy", readme);
+  struct Removed {
+    std::string path;
+    ~Removed() { std::filesystem::remove(path); }
+  } removed{readme};
+  struct Case {
+    const char* name;
+    const char* viewer;  // the "notepad" script's body, nullptr for no viewer at all
+    bool reported;
+  } cases[] = {
+      {"ends at once with a failure", "exit 3", true},
+      {"killed at once", "kill -9 $$", true},
+      {"no viewer and no opener", nullptr, true},
+      {"ends at once, well", "exit 0", false},
+      {"keeps running", "/bin/sleep 3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_.messages.clear();
+    const std::string bin = tmp_.path() + "/bin-" + std::to_string(&c - cases);
+    std::filesystem::create_directories(bin);
+    if (c.viewer) {
+      const std::string viewer = tmp_.write("bin-" + std::to_string(&c - cases) + "/notepad",
+                                            std::string("#!/bin/sh\n") + c.viewer + "\n");
+      ::chmod(viewer.c_str(), 0755);
+    }
+    keep("PATH", bin);
+    w.mnuReadme.click();
+    if (c.reported) {
+      ASSERT_EQ(ui_.reports_from("mnuReadme_Click").size(), 1u);
+      EXPECT_EQ(ui_.messages.size(), 1u);
+    } else {
+      EXPECT_TRUE(ui_.messages.empty()) << ui_.messages[0].text;
+    }
+  }
 }
+
 
 }  // namespace
 }  // namespace quorvane::forms

@@ -1,9 +1,11 @@
 #include "platform/launcher.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -48,6 +50,42 @@ TEST(StartProgram, AProgramThatCannotBeStartedIsAFailure) {
   EXPECT_THROW(start_program(dir.file("missing-browser"), {"x"}), core::Failure);
   EXPECT_THROW(start_program(not_executable, {"x"}), core::Failure);
   EXPECT_THROW(start_program("", {"x"}), core::Failure);
+}
+
+// A program that ends at once with a failure did not show anything: that is a failure too. One
+// that keeps running is left running, and one that ends well is no failure.
+TEST(StartProgram, AProgramThatEndsAtOnceWithAFailureIsAFailure) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* reported;  // part of the failure's text, nullptr for none
+  } cases[] = {
+      {"exit-3", "exit 3", "ended at once with exit status 3"},
+      {"killed", "kill -9 $$", "ended at once with exit status 137"},
+      {"exit-0", "exit 0", nullptr},
+      {"keeps-running", "echo $$ > \"$1\"\nexec /bin/sleep 5", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string program = dir.write(c.name, std::string("#!/bin/sh\n") + c.body + "\n");
+    ::chmod(program.c_str(), 0755);
+    const std::string pid_file = dir.file(std::string(c.name) + ".pid");
+    try {
+      start_program(program, {pid_file});
+      EXPECT_EQ(c.reported, nullptr) << "no failure";
+    } catch (const core::Failure& failure) {
+      ASSERT_NE(c.reported, nullptr) << failure.record().description;
+      EXPECT_NE(failure.record().description.find(c.reported), std::string::npos) << failure.record().description;
+      EXPECT_NE(failure.record().description.find(program), std::string::npos);
+    }
+  }
+  // The program that keeps running was not waited for: it still runs.
+  const std::string pid_text = wait_for(dir.file("keeps-running.pid"));
+  const pid_t pid = static_cast<pid_t>(std::atol(pid_text.c_str()));
+  ASSERT_GT(pid, 0) << pid_text;
+  EXPECT_EQ(::kill(pid, 0), 0);
+  ::kill(pid, SIGTERM);
 }
 
 TEST(FindOnPath, TakesTheFirstNameThatIsThere) {

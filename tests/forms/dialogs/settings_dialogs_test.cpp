@@ -93,7 +93,10 @@ TEST_F(SettingsDialogsTest, TableSettingsOpensOnTheRecordWithItsCaptionFromTheTa
   EXPECT_EQ(alignment, 1);
   EXPECT_EQ(sizes, (Keys{"1", "2", "3", "4", "5", "6", "7"}));
   EXPECT_EQ(size, "6");
-  EXPECT_EQ(keys_of(words::kTable), Keys{});  // choosing the source wrote nothing there
+  // Choosing the source stored only the caption the program filled in, so that the next run
+  // shows what this window shows.
+  EXPECT_EQ(keys_of(words::kTable), Keys{"Header"});
+  EXPECT_EQ(definition::WorkDef_ReadKey(words::kTable, words::kHeader), "ORDERS");
 }
 
 TEST_F(SettingsDialogsTest, TableSettingsOkStoresTheRecordAndSectionTable) {
