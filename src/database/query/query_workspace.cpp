@@ -123,7 +123,7 @@ Value column_value(sqlite3_stmt* st, int i, ValueType type) {
 
 class Prepared {
  public:
-  Prepared(sqlite3* db, const std::string& sql) : db_(db) {
+  Prepared(sqlite3* db, const std::string& sql) {
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr) != SQLITE_OK) st_ = nullptr;
   }
   ~Prepared() { sqlite3_finalize(st_); }
@@ -133,7 +133,6 @@ class Prepared {
   explicit operator bool() const { return st_ != nullptr; }
 
  private:
-  sqlite3* db_;
   sqlite3_stmt* st_ = nullptr;
 };
 
@@ -141,13 +140,17 @@ class Prepared {
 
 QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
     : tables_(std::move(tables)), catalogue_(tables_), collator_(tables_->sort_order()) {
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // A connection that cannot be made or set up keeps SQLite's reason; every query then fails with it.
+  const int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    open_failure_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
     return;
   }
   std::string error;
   if (!register_access_functions(db_, &collator_, error)) {
+    open_failure_ = error;
     sqlite3_close(db_);
     db_ = nullptr;
     return;
@@ -242,8 +245,12 @@ void QueryWorkspace::domain(sqlite3_context* ctx, sqlite3_value** argv) {
   }
 }
 
+void QueryWorkspace::require_connection() {
+  if (!db_) fail_sqlite(open_failure_);
+}
+
 void QueryWorkspace::exec(const std::string& sql) {
-  if (!db_) fail(core::err::OutOfMemory);
+  require_connection();
   char* msg = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
     const std::string m = msg ? msg : "";
@@ -452,6 +459,7 @@ void QueryWorkspace::make_ready(const std::vector<std::shared_ptr<const SourceSc
 
 std::vector<Value> QueryWorkspace::column_values(const std::string& sql,
                                                  const std::vector<std::shared_ptr<const SourceSchema>>& sources) {
+  require_connection();
   make_ready(sources);
   Prepared st(db_, sql);
   if (!st) fail_sqlite(sqlite3_errmsg(db_));
@@ -486,6 +494,7 @@ void QueryWorkspace::run_statement(const std::string& access_sql, const RowCallb
 }
 
 void QueryWorkspace::execute(const Translation& t, const RowCallback& sink) {
+  require_connection();
   make_ready(t.sources);
   pending_failure_.reset();
   Prepared st(db_, t.sql);

@@ -1160,6 +1160,12 @@ int compare_text(void*, int na, const void* a, int nb, const void* b) {
   return (i < na) ? 1 : (j < nb) ? -1 : 0;
 }
 
+int compare_in_order(void* collator, int na, const void* a, int nb, const void* b) {
+  return static_cast<const TextCollator*>(collator)->compare(
+      std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
+      std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(nb)));
+}
+
 struct Scalar {
   const char* name;
   int args;  // -1: any number
@@ -1264,6 +1270,9 @@ bool access_like(const std::string& text, const std::string& pattern) {
 
 bool register_access_functions(sqlite3* db, const TextCollator* collator, std::string& error) {
   int rc = sqlite3_create_collation(db, kTextCollation, SQLITE_UTF8, nullptr, compare_text);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_collation(db, kOrderCollation, SQLITE_UTF8, const_cast<TextCollator*>(collator),
+                                  compare_in_order);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "qv_sortkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                  const_cast<TextCollator*>(collator), fn_sortkey, nullptr, nullptr);

@@ -18,9 +18,13 @@ namespace quorvane::database::query {
 // The name of the collation that compares text as Access does (letter case ignored).
 inline constexpr const char* kTextCollation = "QVTEXT";
 
+// The name of the collation that orders text as Access orders it in <, >, Between, Min and Max:
+// the database's sort order (letter case ignored, accented letters beside their base letter).
+inline constexpr const char* kOrderCollation = "QVORDER";
+
 // Returns false (with SQLite's message in `error`) when a registration fails. `collator` (which
-// must outlive the connection) gives qv_sortkey(x): for text the byte key that sorts as the
-// database's sort order, other values unchanged.
+// must outlive the connection) gives the collation QVORDER and qv_sortkey(x): for text the byte
+// key that sorts as the database's sort order, other values unchanged.
 bool register_access_functions(sqlite3* db, const TextCollator* collator, std::string& error);
 
 // Access's Like: * any run, ? one character, # one digit, [abc] [a-z] [!abc] character lists;

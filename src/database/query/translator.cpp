@@ -28,7 +28,13 @@ namespace {
 std::string quoted(const std::string& internal) { return "\"" + internal + "\""; }
 std::string column_name(std::size_t i) { return "c" + std::to_string(i); }
 
+// Text compared for equality (=, <>, In, grouping): letter case ignored.
 std::string collate() { return std::string(" COLLATE \"") + kTextCollation + "\""; }
+
+// Text compared for order (<, >, Between, Min, Max): the database's sort order, as ORDER BY.
+std::string collate_in_order() { return std::string(" COLLATE \"") + kOrderCollation + "\""; }
+
+bool is_ordering(Op op) { return op == Op::Lt || op == Op::Le || op == Op::Gt || op == Op::Ge; }
 
 bool needs_collation(ValueType t) { return is_text_type(t) || t == kVariant; }
 
@@ -638,7 +644,7 @@ class Translator {
         const bool text = needs_collation(value_type(x)) || is_text_type(value_type(lo)) || is_text_type(value_type(hi));
         Typed t;
         t.condition = true;
-        t.sql = std::string("(") + (e.negated ? "NOT " : "") + "(" + value_sql(x) + (text ? collate() : "") +
+        t.sql = std::string("(") + (e.negated ? "NOT " : "") + "(" + value_sql(x) + (text ? collate_in_order() : "") +
                 " BETWEEN " + value_sql(lo) + " AND " + value_sql(hi) + "))";
         return t;
       }
@@ -694,7 +700,8 @@ class Translator {
         Result sub = query(*e.query, ctx.scope);
         if (sub.fields.size() != 1) fail(core::err::SyntaxError, to_access_sql(e));
         const bool text = needs_collation(value_type(x)) || is_text_type(sub.fields[0].type);
-        const std::string cmp = "(" + value_sql(x) + " " + comparison_sql(e.op) + " \"q_\".\"c0\"" + (text ? collate() : "") + ")";
+        const std::string cmp = "(" + value_sql(x) + " " + comparison_sql(e.op) + " \"q_\".\"c0\"" +
+                                (text ? (is_ordering(e.op) ? collate_in_order() : collate()) : "") + ")";
         Typed t;
         t.condition = true;
         t.sql = e.all ? "(NOT EXISTS (SELECT 1 FROM (" + sub.sql + ") AS \"q_\" WHERE NOT " + cmp + "))"
@@ -883,7 +890,8 @@ class Translator {
       const bool text = (needs_collation(value_type(a)) && !a.null_literal) || (needs_collation(value_type(b)) && !b.null_literal);
       Typed t;
       t.condition = true;
-      t.sql = "(" + value_sql(a) + " " + comparison_sql(e.op) + " " + value_sql(b) + (text ? collate() : "") + ")";
+      t.sql = "(" + value_sql(a) + " " + comparison_sql(e.op) + " " + value_sql(b) +
+              (text ? (is_ordering(e.op) ? collate_in_order() : collate()) : "") + ")";
       return t;
     }
     Typed a = expr(*e.args[0], ctx);
@@ -1004,7 +1012,7 @@ class Translator {
       return make("avg", number_sql(x), type);
     }
     if (same_name(fname, "Min") || same_name(fname, "Max")) {
-      return make(same_name(fname, "Min") ? "min" : "max", arg + (needs_collation(xt) ? collate() : ""), xt);
+      return make(same_name(fname, "Min") ? "min" : "max", arg + (needs_collation(xt) ? collate_in_order() : ""), xt);
     }
     if (same_name(fname, "First")) return make("qv_first", arg, xt);
     if (same_name(fname, "Last")) return make("qv_last", arg, xt);
@@ -1151,9 +1159,7 @@ class Translator {
       case ResultRule::Fixed: t.type = spec->type; break;
       case ResultRule::SameAsFirst: {
         const ValueType a = args.empty() ? kVariant : value_type(args[0]);
-        t.type = is_numeric_type(a) ? (a == ValueType::Boolean ? ValueType::Integer : a)
-                 : a == ValueType::DateTime ? ValueType::Double
-                                            : ValueType::Double;
+        t.type = is_numeric_type(a) ? (a == ValueType::Boolean ? ValueType::Integer : a) : ValueType::Double;
         if (args.empty() || args[0].null_literal) t.type = kVariant;
         break;
       }

@@ -96,6 +96,10 @@ const Case kCases[] = {
     {"AliasInUse", {"OrderId", "Total", "Twice"}, {{"L:10", "F:120.5", "F:241"}, {"L:13", "F:300", "F:600"}}},
     {"CaseBlindEquals", {"Id"}, {{"L:1"}, {"L:2"}}},
     {"Subqueries", {"Name", "OrderCount"}, {{"T:Smith", "L:2"}, {"T:jones", "L:1"}, {"T:Hansen", "L:2"}}},
+    {"CurrentDatabase", {"Name"}, {{"T:Smith"}, {"T:jones"}}},
+    {"CurrentDatabaseByEmptyTexts", {"Name"}, {{"T:Smith"}, {"T:jones"}}},
+    {"TextAfterB", {"Name"}, {{"T:Smith"}, {"T:jones"}, {"T:Hansen"}, {"T:Berg"}}},
+    {"TextExtremes", {"First", "Last", "LastCity"}, {{"T:Åse Økland", "T:Smith", "T:Tromsø"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Constructs, FixtureQuery, ::testing::ValuesIn(kCases),
@@ -145,6 +149,7 @@ const Refusal kRefusals[] = {
      "statement.",
      false},
     {"LoopA", core::err::CircularReference, "Circular reference caused by 'LoopA'.", false},
+    {"OtherDatabase", core::err::CouldNotFindFile, "Could not find file 'C:\\Data\\Elsewhere.mdb'.", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedQuery, ::testing::ValuesIn(kRefusals),

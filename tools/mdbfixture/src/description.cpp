@@ -248,6 +248,12 @@ void ParseQueryLine(const std::string& raw, const std::vector<Token>& tokens, Qu
     std::string type;
     for (std::size_t i = 2; i < tokens.size(); ++i) type += tokens[i].text;
     q.parameters.push_back({NameOf(tokens[1]), ParseParameterType(type, line)});
+  } else if (kw == "database") {
+    if (tokens.size() > 3 || q.database) Fail(line, "one database line: database [\"<file>\" [\"<connect>\"]]");
+    QueryDatabase db;
+    if (tokens.size() > 1) db.name = tokens[1].text;
+    if (tokens.size() > 2) db.connect = tokens[2].text;
+    q.database = db;
   } else if (kw == "from") {
     if (tokens.size() == 2) q.tables.push_back({NameOf(tokens[1]), ""});
     else if (tokens.size() == 4 && Lower(tokens[2].text) == "as")
@@ -299,7 +305,7 @@ void ParseQueryLine(const std::string& raw, const std::vector<Token>& tokens, Qu
     q.order_by.push_back(o);
   } else {
     Fail(line, "unknown query line '" + tokens[0].text +
-                   "' (distinct, distinctrow, top, star, parameter, from, column, join, where, "
+                   "' (distinct, distinctrow, top, star, parameter, database, from, column, join, where, "
                    "group, having, order)");
   }
 }

@@ -80,6 +80,13 @@ struct QueryParameter {
 };
 
 // A saved select query, one field per kind of row in the query catalogue.
+// The database of a query's input tables (attribute 4): a file, a connection, or neither (the
+// current database). An absent part is Null; "" is written as zero-length text.
+struct QueryDatabase {
+  std::optional<std::string> name;
+  std::optional<std::string> connect;
+};
+
 struct QuerySpec {
   std::string name;
   bool distinct = false;
@@ -88,6 +95,7 @@ struct QuerySpec {
   std::optional<std::string> top;  // "TOP n"
   bool top_percent = false;
   std::vector<QueryParameter> parameters;
+  std::optional<QueryDatabase> database;
   std::vector<QueryTable> tables;
   std::vector<QueryColumn> columns;
   std::vector<QueryJoin> joins;
