@@ -12,7 +12,7 @@
 #include "database/names.h"
 #include "database/query/access_types.h"
 #include "database/query/parser.h"
-#include "database/query/sqlite_functions.h"
+#include "database/query/function_registry.h"
 #include "database/query/value_text.h"
 
 namespace quorvane::database::query {
@@ -159,7 +159,7 @@ QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
   // writing, and a failed load drops its table: no journal needed.
   sqlite3_exec(db_, "PRAGMA temp_store = FILE; PRAGMA cache_size = -65536; PRAGMA journal_mode = OFF", nullptr, nullptr,
                nullptr);
-  sqlite3_create_function(db_, "qv_domain", 4, SQLITE_UTF8, this, domain_function, nullptr, nullptr);
+  sqlite3_create_function(db_, kDomainFunction, 4, SQLITE_UTF8, this, domain_function, nullptr, nullptr);
 }
 
 QueryWorkspace::~QueryWorkspace() {
@@ -194,9 +194,7 @@ void QueryWorkspace::domain(sqlite3_context* ctx, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const std::string kind = text(argv[0]);
   const std::string domain = text(argv[2]);
-  std::string sql = same_name(kind, "DLookup") ? "SELECT " + text(argv[1])
-                                               : "SELECT " + kind.substr(1) + "(" + text(argv[1]) + ")";
-  sql += " FROM [" + domain + "]";
+  std::string sql = domain_statement(kind, text(argv[1]), domain);
   if (sqlite3_value_type(argv[3]) != SQLITE_NULL && !text(argv[3]).empty()) sql += " WHERE " + text(argv[3]);
   try {
     if (domain.find(']') != std::string::npos) fail(core::err::InputTableNotFound, domain);

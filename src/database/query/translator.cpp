@@ -9,10 +9,9 @@
 #include "core/error.h"
 #include "database/names.h"
 #include "database/query/access_types.h"
-#include "database/query/function_catalogue.h"
+#include "database/query/function_registry.h"
 #include "database/query/parser.h"
 #include "database/query/ole_date.h"
-#include "database/query/sqlite_functions.h"
 #include "database/query/value_text.h"
 
 namespace quorvane::database::query {
@@ -142,14 +141,6 @@ std::string join_path(const std::vector<std::string>& path) {
   std::string out;
   for (std::size_t i = 0; i < path.size(); ++i) out += (i ? "." : "") + path[i];
   return out;
-}
-
-bool is_aggregate_name(const std::string& n) {
-  static const char* const kNames[] = {"Sum", "Avg", "Count", "Min", "Max", "First",
-                                       "Last", "StDev", "StDevP", "Var", "VarP"};
-  for (const char* k : kNames)
-    if (same_name(n, k)) return true;
-  return false;
 }
 
 class Translator {
@@ -969,7 +960,7 @@ class Translator {
     }
   }
 
-  Typed aggregate(const Expr& e, const std::string& fname, Context& ctx) {
+  Typed aggregate(const Expr& e, const FunctionSpec& spec, Context& ctx) {
     if (!ctx.allow_aggregate) {
       fail(core::err::AggregateInWhere, ctx.clause ? to_access_sql(*ctx.clause) : to_access_sql(e));
     }
@@ -979,7 +970,7 @@ class Translator {
     const std::string filter = ctx.filter ? " FILTER (WHERE " + *ctx.filter + ")" : "";
     Typed t;
     if (e.args[0]->kind == ExprKind::Star) {
-      if (!same_name(fname, "Count")) fail(core::err::SyntaxError, to_access_sql(e));
+      if (!same_name(spec.access_name, "Count")) fail(core::err::SyntaxError, to_access_sql(e));
       t.type = ValueType::Long;
       t.sql = "count(*)" + filter;
       return t;
@@ -989,43 +980,26 @@ class Translator {
     const Typed x = expr(*e.args[0], inner);
     ctx.mark_used = inner.mark_used;
     const ValueType xt = value_type(x);
-    const std::string arg = value_sql(x);
-    const auto make = [&](const std::string& fn, const std::string& a, ValueType type) {
-      t.sql = fn + "(" + a + ")" + filter;
-      t.type = type;
-      return t;
-    };
-    if (same_name(fname, "Count")) return make("count", arg, ValueType::Long);
-    if (same_name(fname, "Sum")) {
-      ValueType type = ValueType::Double;
-      if (is_integral_type(xt)) type = ValueType::Long;
-      if (xt == ValueType::Currency) type = ValueType::Currency;
-      if (xt == ValueType::Decimal) type = ValueType::Decimal;
-      if (xt == ValueType::DateTime) type = ValueType::DateTime;
-      return make("sum", number_sql(x), type);
+    std::string arg = (spec.numeric_args & 1u) ? number_sql(x) : value_sql(x);
+    // SQLite's min and max compare their argument: text in the database's sort order.
+    const std::string_view sql_name = spec.sql_name;
+    if ((sql_name == "min" || sql_name == "max") && needs_collation(xt)) arg += collate_in_order();
+    const bool kept = xt == ValueType::Currency || xt == ValueType::Decimal || xt == ValueType::DateTime;
+    switch (spec.result) {
+      case ResultRule::AsFirst: t.type = xt; break;
+      case ResultRule::SumOf: t.type = kept ? xt : is_integral_type(xt) ? ValueType::Long : ValueType::Double; break;
+      case ResultRule::AverageOf: t.type = kept ? xt : ValueType::Double; break;
+      default: t.type = spec.type; break;
     }
-    if (same_name(fname, "Avg")) {
-      ValueType type = ValueType::Double;
-      if (xt == ValueType::Currency) type = ValueType::Currency;
-      if (xt == ValueType::Decimal) type = ValueType::Decimal;
-      if (xt == ValueType::DateTime) type = ValueType::DateTime;
-      return make("avg", number_sql(x), type);
-    }
-    if (same_name(fname, "Min") || same_name(fname, "Max")) {
-      return make(same_name(fname, "Min") ? "min" : "max", arg + (needs_collation(xt) ? collate_in_order() : ""), xt);
-    }
-    if (same_name(fname, "First")) return make("qv_first", arg, xt);
-    if (same_name(fname, "Last")) return make("qv_last", arg, xt);
-    if (same_name(fname, "StDev")) return make("qv_stdev", number_sql(x), ValueType::Double);
-    if (same_name(fname, "StDevP")) return make("qv_stdevp", number_sql(x), ValueType::Double);
-    if (same_name(fname, "Var")) return make("qv_var", number_sql(x), ValueType::Double);
-    return make("qv_varp", number_sql(x), ValueType::Double);
+    t.sql = std::string(spec.sql_name) + "(" + arg + ")" + filter;
+    return t;
   }
 
   // DLookup, DCount, DSum, ... ("expression", "domain"[, "criteria"]): a query of its own over a
   // table or saved query, run for each record with the criteria text of that record. The domain
   // must be written as a literal, so that its table is loaded before the query runs.
-  Typed domain(const Expr& e, const std::string& fname, Context& ctx) {
+  Typed domain(const Expr& e, const FunctionSpec& spec, Context& ctx) {
+    const std::string fname = spec.access_name;
     if (e.args.size() < 2 || e.args.size() > 3) fail(core::err::SyntaxError, to_access_sql(e));
     const Expr& d = *e.args[1];
     if (d.kind != ExprKind::Literal || !is_text_type(d.literal.type)) fail(core::err::InvalidOperation, to_access_sql(e));
@@ -1037,36 +1011,28 @@ class Translator {
     const Typed x = expr(*e.args[0], ctx);
     const std::string criteria = e.args.size() == 3 ? text_sql(expr(*e.args[2], ctx)) : "NULL";
     Typed t;
-    t.type = same_name(fname, "DCount") ? ValueType::Long : kVariant;
+    t.type = spec.result == ResultRule::Fixed ? spec.type : kVariant;
     // With the expression written as a literal its type is known: that of the domain's query.
     const Expr& x_expr = *e.args[0];
-    if (!same_name(fname, "DCount") && x_expr.kind == ExprKind::Literal && is_text_type(x_expr.literal.type)) {
+    if (spec.result != ResultRule::Fixed && x_expr.kind == ExprKind::Literal && is_text_type(x_expr.literal.type)) {
       try {
-        const std::string sql = same_name(fname, "DLookup")
-                                    ? "SELECT " + x_expr.literal.text + " FROM [" + name + "]"
-                                    : "SELECT " + fname.substr(1) + "(" + x_expr.literal.text + ") FROM [" + name + "]";
-        const Statement parsed = parse_statement(sql);
+        const Statement parsed = parse_statement(domain_statement(fname, x_expr.literal.text, name));
         const Translation inner = Translator({}, provider_).run(*parsed.query);
         if (inner.fields.size() == 1) t.type = inner.fields[0].type;
       } catch (const std::exception&) {
         // Known only when the query runs.
       }
     }
-    t.sql = "qv_domain(" + text_literal(fname) + ", " + text_sql(x) + ", " + text_literal(name) + ", " + criteria + ")";
+    t.sql = std::string(kDomainFunction) + "(" + text_literal(fname) + ", " + text_sql(x) + ", " + text_literal(name) + ", " + criteria + ")";
     return t;
-  }
-
-  static bool is_domain_function(const std::string& n) {
-    static const char* const kNames[] = {"DLookup", "DCount", "DSum",   "DAvg", "DMin",  "DMax",
-                                         "DFirst",  "DLast",  "DStDev", "DStDevP", "DVar", "DVarP"};
-    for (const char* k : kNames)
-      if (same_name(n, k)) return true;
-    return false;
   }
 
   Typed call(const Expr& e, Context& ctx) {
     const std::string fname = e.name.size() > 1 && e.name.back() == '$' ? e.name.substr(0, e.name.size() - 1) : e.name;
-    if (is_aggregate_name(fname)) return aggregate(e, fname, ctx);
+    const FunctionSpec* spec = find_function(fname);
+    if (!spec) fail(core::err::UndefinedFunction, e.name);
+    if (spec->kind == FunctionKind::Total) return aggregate(e, *spec, ctx);
+    if (spec->kind == FunctionKind::Domain) return domain(e, *spec, ctx);
     const auto args_of = [&](std::size_t from = 0) {
       std::vector<Typed> out;
       for (std::size_t i = from; i < e.args.size(); ++i) out.push_back(expr(*e.args[i], ctx));
@@ -1131,7 +1097,6 @@ class Translator {
       t.sql = sql + " END)";
       return t;
     }
-    if (is_domain_function(fname)) return domain(e, fname, ctx);
     if (same_name(fname, "IsNull")) {
       arity(1, 1);
       Typed a = expr(*e.args[0], ctx);
@@ -1139,8 +1104,13 @@ class Translator {
       t.sql = "(" + value_sql(a) + " IS NULL)";
       return t;
     }
-    const FunctionSpec* spec = find_function(fname);
-    if (!spec) fail(core::err::UndefinedFunction, e.name);
+    if (same_name(fname, "CVar")) {
+      // A Variant of its argument: the value itself.
+      arity(1, 1);
+      t = expr(*e.args[0], ctx);
+      t.null_literal = false;
+      return t;
+    }
     arity(spec->min_args, spec->max_args);
     std::vector<Typed> args = args_of();
     std::string sql = std::string(spec->sql_name) + "(";
@@ -1164,6 +1134,7 @@ class Translator {
         break;
       }
       case ResultRule::AsFirst: t.type = args.empty() ? kVariant : value_type(args[0]); break;
+      default: t.type = spec->type; break;
     }
     return t;
   }
