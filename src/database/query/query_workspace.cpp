@@ -6,12 +6,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "database/mdb_reader.h"
 #include "database/names.h"
 #include "database/query/access_types.h"
 #include "database/query/parser.h"
+#include "database/linked_tables.h"
 #include "database/query/function_registry.h"
 #include "database/query/value_text.h"
 
@@ -268,40 +268,12 @@ void QueryWorkspace::fail_sqlite(const std::string& what) {
   fail(core::err::InvalidOperation, what);
 }
 
-std::shared_ptr<const TableReader> QueryWorkspace::linked_file(const CatalogueEntry& entry) {
-  const std::string key = entry.database;
-  auto found = linked_files_.find(key);
-  if (found != linked_files_.end()) return found->second;
-  namespace fs = std::filesystem;
-  // The link holds the path as written on the machine that made it; a file of that name beside
-  // this database is taken when that path does not exist here.
-  std::vector<fs::path> candidates;
-  std::string path = entry.database;
-  const std::string prefix = ";DATABASE=";
-  const std::size_t at = path.find(prefix);
-  if (at != std::string::npos) path = path.substr(at + prefix.size());
-  candidates.emplace_back(path);
-  std::string base = path;
-  const std::size_t slash = base.find_last_of("\\/");
-  if (slash != std::string::npos) base = base.substr(slash + 1);
-  candidates.push_back(fs::path(tables_->path()).parent_path() / base);
-  std::error_code ec;
-  for (const auto& c : candidates) {
-    if (!c.empty() && fs::is_regular_file(c, ec)) {
-      auto reader = open_mdb_reader(c.string());
-      linked_files_[key] = reader;
-      return reader;
-    }
-  }
-  fail(core::err::CouldNotFindFile, path);
-}
-
 std::shared_ptr<const SourceSchema> QueryWorkspace::source(const std::string& name) {
   const std::string key = folded(name);
   auto found = loaded_.find(key);
   if (found != loaded_.end()) return found->second.schema;
 
-  // A stored table of this file, or a table linked from another Access file.
+  // A stored table of this file, or a linked table (linked_tables.h).
   std::shared_ptr<const TableReader> reader;
   std::string table;
   if (const CatalogueEntry* t = tables_->find_table(name)) {
@@ -310,16 +282,11 @@ std::shared_ptr<const SourceSchema> QueryWorkspace::source(const std::string& na
   } else {
     for (const auto& e : tables_->catalogue()) {
       if (!same_name(e.name, name)) continue;
-      if (e.type == object_type::LinkedTable) {
-        reader = linked_file(e);
-        table = e.foreign_name.empty() ? e.name : e.foreign_name;
-        if (!reader->find_table(table)) fail(core::err::InputTableNotFound, table);
+      if (e.type == object_type::LinkedTable || e.type == object_type::LinkedOdbcTable) {
+        const LinkedTable link = follow_link(*tables_, e, &linked_files_);
+        reader = link.tables;
+        table = link.name;
         break;
-      }
-      if (e.type == object_type::LinkedOdbcTable) {
-        // As the engine reports such a table when it is opened directly.
-        throw core::Failure(3151, "ODBC--connection to '" + (e.database.empty() ? e.name : e.database) + "' failed.",
-                            core::kSourceDatabase);
       }
     }
   }

@@ -16,6 +16,7 @@
 
 #include "core/error.h"
 #include "database/collation.h"
+#include "database/linked_tables.h"
 #include "database/query/query_catalogue.h"
 #include "database/query/translator.h"
 #include "database/table_reader.h"
@@ -80,7 +81,6 @@ class QueryWorkspace : public SourceProvider {
   void domain(sqlite3_context* ctx, sqlite3_value** argv);
   void make_ready(const std::vector<std::shared_ptr<const SourceSchema>>& sources);
   void load(Loaded& t);
-  std::shared_ptr<const TableReader> linked_file(const CatalogueEntry& entry);
   // Fails with the reason the SQLite connection could not be made, when it could not.
   void require_connection();
   void exec(const std::string& sql);
@@ -94,7 +94,7 @@ class QueryWorkspace : public SourceProvider {
   std::map<std::string, Loaded> loaded_;      // by folded table name
   std::map<std::string, Compiled> compiled_;  // by folded query name
   std::map<std::string, std::string> view_of_schema_;  // sql_name -> folded query name
-  std::map<std::string, std::shared_ptr<const TableReader>> linked_files_;
+  LinkedFiles linked_files_;  // files of linked tables, opened once
   std::set<std::string> compiling_;
   struct DomainQuery {
     Translation translation;
