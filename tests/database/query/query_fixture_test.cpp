@@ -176,6 +176,24 @@ TEST(FixtureQueries, SortAppliesOnTopOfTheQuery) {
   EXPECT_EQ(rows[2][0], "T:Hansen");
 }
 
+// Tables linked from query_constructs.mdb open directly and in queries alike, whether the link
+// names the file as a path from another machine or as ";DATABASE=<path>".
+TEST(FixtureQueries, LinkedTablesOpenDirectlyAndInQueries) {
+  const auto db = Database::open(std::string(QV_BINARY_DIR) + "/tests/database/query/linked_tables.mdb");
+  auto clients = db->open_recordset("Clients");
+  EXPECT_EQ(clients->record_count(), 5);
+  EXPECT_EQ(db->fields("Clients"), (std::vector<std::string>{"Id", "Name", "City", "Since", "Vip"}));
+  EXPECT_EQ(db->open_recordset("Orders")->record_count(), 6);
+  EXPECT_EQ(typed_rows(*db->open_recordset("ClientNames")), (Rows{{"T:Smith"}, {"T:jones"}}));
+  try {
+    db->open_recordset("Lost");
+    ADD_FAILURE() << "opened";
+  } catch (const core::Failure& f) {
+    EXPECT_EQ(f.record().number, core::err::CouldNotFindFile);
+    EXPECT_EQ(f.record().description, "Could not find file 'C:\\Data\\nowhere.mdb'.");
+  }
+}
+
 // A record set keeps giving its records after the database that made it is gone.
 TEST(FixtureQueries, RecordSetOutlivesTheDatabase) {
   auto db = Database::open(fixture());

@@ -102,6 +102,7 @@ WriteSummary WriteDatabase(const Description& d, TemplateDb tpl, const std::stri
       tables.push_back({&spec, LayoutFor(spec), file.Allocate()});
       catalog.AddTable(spec.name, tables.back().tdef_page);
     }
+    for (const auto& l : d.links) catalog.AddLink(l);
     for (const auto& q : d.queries) catalog.AddQuery(q);
     catalog.WriteRows(file);
 

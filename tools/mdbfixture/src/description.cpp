@@ -432,6 +432,8 @@ Description ParseDescription(const std::string& text) {
       if (Lower(t.name) == low) return true;
     for (const auto& q : d.queries)
       if (Lower(q.name) == low) return true;
+    for (const auto& l : d.links)
+      if (Lower(l.name) == low) return true;
     static const char* kSystem[] = {"msysobjects", "msysaces", "msysqueries", "msysrelationships"};
     for (const char* s : kSystem)
       if (low == s) return true;
@@ -461,6 +463,15 @@ Description ParseDescription(const std::string& text) {
         query->line = line;
         table = nullptr;
       }
+    } else if (kw == "link") {
+      if (tokens.size() < 3 || tokens.size() > 4 || !tokens[2].quoted)
+        Fail(line, "link <name> \"<database>\" [<foreign name>]");
+      const std::string name = NameOf(tokens[1]);
+      CheckName(name, "table", line);
+      if (name_taken(name)) Fail(line, "name used twice: " + name);
+      d.links.push_back({name, tokens[2].text, tokens.size() == 4 ? NameOf(tokens[3]) : std::string()});
+      table = nullptr;
+      query = nullptr;
     } else if (kw == "created") {
       const auto v = ParseDate(RestAfterKeyword(trimmed));
       if (!v) Fail(line, "created YYYY-MM-DD [HH:MM[:SS]]");

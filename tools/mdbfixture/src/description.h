@@ -106,8 +106,17 @@ struct QuerySpec {
   int line = 0;
 };
 
+// A table linked from another Access file (MSysObjects Type 6): its name here, the Database text
+// (a path, or ";DATABASE=<path>") and its name in that file (ForeignName; empty: the same name).
+struct LinkSpec {
+  std::string name;
+  std::string database;
+  std::string foreign_name;
+};
+
 struct Description {
   std::vector<TableSpec> tables;
+  std::vector<LinkSpec> links;
   std::vector<QuerySpec> queries;
   std::optional<double> created;  // catalogue timestamps; a fixed default keeps output reproducible
 };

@@ -95,6 +95,7 @@ inline constexpr std::uint32_t kTdefPageMSysObjects = 2;
 inline constexpr std::int32_t kTablesContainerId = 0x0F000001;
 inline constexpr std::int16_t kObjectTypeTable = 1;
 inline constexpr std::int16_t kObjectTypeQuery = 5;
+inline constexpr std::int16_t kObjectTypeLinkedTable = 6;
 inline constexpr std::int32_t kFullAccessAcm = 1048575;
 
 // Global free-page map: page 1, row 0 (bits set = page is free).

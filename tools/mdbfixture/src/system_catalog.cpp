@@ -96,6 +96,23 @@ void SystemCatalog::AddTable(const std::string& name, std::uint32_t tdef_page) {
   AddAccessRights(static_cast<std::int32_t>(tdef_page));
 }
 
+void SystemCatalog::AddLink(const LinkSpec& link) {
+  const std::int32_t id = next_query_id_++;
+  auto row = NewRow(objects_);
+  Set(objects_, row, "Id", Value::Integer(id));
+  Set(objects_, row, "ParentId", Value::Integer(jet::kTablesContainerId));
+  Set(objects_, row, "Name", Value::Text(link.name));
+  Set(objects_, row, "Type", Value::Integer(jet::kObjectTypeLinkedTable));
+  Set(objects_, row, "DateCreate", Value::Real(created_));
+  Set(objects_, row, "DateUpdate", Value::Real(created_));
+  Set(objects_, row, "Owner", Value::Text(kOwnerSid));
+  Set(objects_, row, "Flags", Value::Integer(0));
+  Set(objects_, row, "Database", Value::Text(link.database));
+  Set(objects_, row, "ForeignName", Value::Text(link.foreign_name.empty() ? link.name : link.foreign_name));
+  objects_.rows.push_back(std::move(row));
+  AddAccessRights(id);
+}
+
 void SystemCatalog::AddQuery(const QuerySpec& query) {
   const std::int32_t id = next_query_id_++;
   auto row = NewRow(objects_);

@@ -25,6 +25,7 @@ class SystemCatalog {
 
   void AddTable(const std::string& name, std::uint32_t tdef_page);
   void AddQuery(const QuerySpec& query);
+  void AddLink(const LinkSpec& link);
 
   // Writes the new rows. Call before writing large tables, so that the new pages lie within
   // reach of the system tables' inline usage maps.
