@@ -419,6 +419,34 @@ Value ParseValue(const std::string& token, bool quoted, const ColumnSpec& col) {
   throw bad("unsupported type");
 }
 
+namespace {
+
+// property <Name> <Type> <value>: types and values as for columns (Memo and OLE excepted).
+PropertySpec ParseProperty(const std::vector<Token>& tokens, int line) {
+  if (tokens.size() != 4) Fail(line, "property <name> <type> <value>");
+  PropertySpec p;
+  p.name = NameOf(tokens[1]);
+  CheckName(p.name, "property", line);
+  p.line = line;
+  ColumnSpec spec;
+  try {
+    spec = ParseColumnType(p.name, tokens[2].text);
+  } catch (const DescriptionError& e) {
+    Fail(line, e.what());
+  }
+  if (jet::IsLongValue(spec.type)) Fail(line, "a property is not Memo or OLE");
+  p.type = spec.type;
+  try {
+    p.value = ParseValue(tokens[3].text, tokens[3].quoted, spec);
+  } catch (const DescriptionError& e) {
+    Fail(line, e.what());
+  }
+  if (p.value.null) Fail(line, "a property cannot be Null");
+  return p;
+}
+
+}  // namespace
+
 Description ParseDescription(const std::string& text) {
   Description d;
   TableSpec* table = nullptr;
@@ -476,6 +504,17 @@ Description ParseDescription(const std::string& text) {
       const auto v = ParseDate(RestAfterKeyword(trimmed));
       if (!v) Fail(line, "created YYYY-MM-DD [HH:MM[:SS]]");
       d.created = *v;
+    } else if (kw == "property-data") {
+      if (table || query) Fail(line, "property lines come before the first table or query");
+      const auto bytes = tokens.size() == 2 ? ParseHexBytes(tokens[1].text) : std::nullopt;
+      if (!bytes) Fail(line, "property-data 0x<hex bytes>");
+      d.database_property_data = *bytes;
+    } else if (kw == "property") {
+      if (table || query) Fail(line, "property lines come before the first table or query");
+      d.database_properties.push_back(ParseProperty(tokens, line));
+      for (std::size_t i = 0; i + 1 < d.database_properties.size(); ++i)
+        if (Lower(d.database_properties[i].name) == Lower(d.database_properties.back().name))
+          Fail(line, "property set twice: " + d.database_properties.back().name);
     } else if (query) {
       ParseQueryLine(trimmed, tokens, *query, line);
     } else if (!table) {
@@ -517,6 +556,8 @@ Description ParseDescription(const std::string& text) {
       Fail(line, "unknown table line '" + tokens[0].text + "' (column, row, generate)");
     }
   }
+  if (d.database_property_data && !d.database_properties.empty())
+    Fail(line, "property and property-data lines exclude each other");
   for (const auto& t : d.tables)
     if (t.columns.empty()) Fail(t.line, "table " + t.name + " has no columns");
   for (const auto& q : d.queries)

@@ -114,7 +114,19 @@ struct LinkSpec {
   std::string foreign_name;
 };
 
+// A property of the database itself (stored with the catalogue's MSysDb object).
+struct PropertySpec {
+  std::string name;
+  jet::ColumnType type = jet::ColumnType::Text;
+  Value value;
+  int line = 0;
+};
+
 struct Description {
+  std::vector<PropertySpec> database_properties;
+  // The MSysDb object's property data exactly as given (`property-data 0x...`), in place of
+  // encoded properties: for files with damaged property data.
+  std::optional<std::string> database_property_data;
   std::vector<TableSpec> tables;
   std::vector<LinkSpec> links;
   std::vector<QuerySpec> queries;
