@@ -6,6 +6,7 @@ function(qv_add_test name)
   cmake_parse_arguments(QT "" "" "SOURCES;LIBS;DATABASES" ${ARGN})
   add_executable(${name} ${QT_SOURCES})
   target_link_libraries(${name} PRIVATE ${QT_LIBS} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     QV_TEST_DATA="${QV_TEST_DATA}"
     QV_CORPUS="${QV_CORPUS}"

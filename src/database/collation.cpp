@@ -92,4 +92,16 @@ void TextCollator::append_key(std::string_view utf8, std::string& key) const {
   key.append(reinterpret_cast<const char*>(bytes.data()), static_cast<std::size_t>(needed));
 }
 
+int TextCollator::compare(std::string_view a, std::string_view b) const {
+  UErrorCode status = U_ZERO_ERROR;
+  const UCollationResult r = ucol_strcollUTF8(impl_->collator, a.data(), static_cast<int32_t>(a.size()), b.data(),
+                                              static_cast<int32_t>(b.size()), &status);
+  if (U_SUCCESS(status)) return r == UCOL_LESS ? -1 : r == UCOL_GREATER ? 1 : 0;
+  // Bytes that are not UTF-8: compare the keys, which read them as U+FFFD.
+  std::string ka, kb;
+  append_key(a, ka);
+  append_key(b, kb);
+  return ka < kb ? -1 : ka > kb ? 1 : 0;
+}
+
 }  // namespace quorvane::database

@@ -23,6 +23,10 @@ class TextCollator {
   // key ends with a 0 byte and holds no other, so no key is the beginning of another.
   void append_key(std::string_view utf8, std::string& key) const;
 
+  // Compares two UTF-8 texts as their keys compare: negative, 0 (equal but for letter case) or
+  // positive.
+  int compare(std::string_view a, std::string_view b) const;
+
   // The ICU locale used for a sort order ("" for the root order).
   static const char* locale_for(int sort_order);
 

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "database/collation.h"
+#include "database/linked_tables.h"
 #include "database/mdb_reader.h"
 #include "database/names.h"
 #include "database/query/saved_queries.h"
@@ -17,8 +18,6 @@ namespace {
 [[noreturn]] void fail(int number, const std::string& detail = {}) {
   throw core::Failure(number, detail, core::kSourceDatabase);
 }
-
-constexpr int kOdbcConnectionFailed = 3151;
 
 bool is_listed_table(int type) {
   return type == object_type::Table || type == object_type::LinkedTable || type == object_type::LinkedOdbcTable;
@@ -39,45 +38,6 @@ std::vector<std::string> in_name_order(std::vector<std::string> names, int sort_
   names.clear();
   for (auto& entry : keyed) names.push_back(std::move(entry.second));
   return names;
-}
-
-std::string base_name(const std::string& path) {
-  const auto cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-std::string directory_of(const std::string& path) {
-  const auto cut = path.rfind('/');
-  return cut == std::string::npos ? std::string(".") : path.substr(0, cut == 0 ? 1 : cut);
-}
-
-// Where a linked table's rows are: its own database file, as stored (a path written on Windows
-// rarely exists here), else a file of the same name beside this database.
-struct Link {
-  std::shared_ptr<const TableReader> tables;
-  std::string name;
-};
-
-Link follow_link(const TableReader& here, const CatalogueEntry& entry) {
-  if (entry.type == object_type::LinkedOdbcTable) {
-    // Tables linked through ODBC need a data source this program does not have.
-    fail(kOdbcConnectionFailed, "ODBC--connection to '" + (entry.database.empty() ? entry.name : entry.database) + "' failed.");
-  }
-  if (entry.database.empty()) fail(core::err::CouldNotFindFile, entry.name);
-  const std::string beside = directory_of(here.path()) + "/" + base_name(entry.database);
-  std::shared_ptr<const TableReader> tables;
-  for (const std::string& candidate : {entry.database, beside}) {
-    try {
-      tables = open_mdb_reader(candidate);
-      break;
-    } catch (const core::Failure& failure) {
-      if (failure.record().number != core::err::CouldNotFindFile) throw;
-    }
-  }
-  if (!tables) fail(core::err::CouldNotFindFile, entry.database);
-  const std::string name = entry.foreign_name.empty() ? entry.name : entry.foreign_name;
-  if (tables->find_table(name) == nullptr) fail(core::err::InputTableNotFound, name);
-  return Link{tables, name};
 }
 
 std::vector<std::string> names_of(const std::vector<ColumnInfo>& columns) {
@@ -131,7 +91,7 @@ std::vector<std::string> Database::table_fields(const std::string& table) const 
   const CatalogueEntry* entry = find_listed_table(table);
   if (entry == nullptr) fail(core::err::ItemNotFound);
   if (entry->type == object_type::Table) return names_of(tables_->columns(entry->name));
-  const Link link = follow_link(*tables_, *entry);
+  const LinkedTable link = follow_link(*tables_, *entry);
   return names_of(link.tables->columns(link.name));
 }
 
@@ -149,7 +109,7 @@ std::vector<std::string> Database::fields(const std::string& source) const {
 std::unique_ptr<RecordSet> Database::open_recordset(const std::string& source) const {
   if (const CatalogueEntry* entry = find_listed_table(source)) {
     if (entry->type == object_type::Table) return table_snapshot(tables_, entry->name);
-    Link link = follow_link(*tables_, *entry);
+    LinkedTable link = follow_link(*tables_, *entry);
     return table_snapshot(std::move(link.tables), link.name);
   }
   if (queries_->contains(source)) return queries_->open(source);

@@ -1,6 +1,7 @@
 // Parts of the fixture builder: the description parser's checks, value forms, stored text, usage
 // maps, query catalogue rows, and index keys compared with keys that Access itself wrote.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,13 +12,13 @@
 #include <vector>
 
 #include "description.h"
+#include "bytes.h"
 #include "index_key.h"
 #include "index_pages.h"
 #include "jet_format.h"
 #include "page_file.h"
 #include "query_rows.h"
 #include "table_layout.h"
-#include "template_db.h"
 #include "text_encoding.h"
 #include "usage_map.h"
 #include "value_forms.h"
@@ -244,12 +245,29 @@ query Q
   EXPECT_EQ(rows[11].name1, "D");
 }
 
+// A database file read whole, as pages.
+struct PagedFile {
+  explicit PagedFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.assign(file.begin(), file.end());
+  }
+  const std::uint8_t* page(std::uint32_t n) const { return bytes.data() + std::size_t{n} * mf::jet::kPageSize; }
+  // A table definition with its continuation pages joined (their 8-byte headers dropped).
+  mf::Bytes TableDef(std::uint32_t first) const {
+    mf::Bytes out(page(first), page(first) + mf::jet::kPageSize);
+    for (std::uint32_t next = mf::Get32(page(first) + 4); next != 0; next = mf::Get32(page(next) + 4))
+      out.insert(out.end(), page(next) + 8, page(next) + mf::jet::kPageSize);
+    return out;
+  }
+  mf::Bytes bytes;
+};
+
 // Keys written by Access into the catalogue indexes of a real database: ours must be identical.
 TEST(MdbfixtureIndexKeys, MatchTheKeysAccessWrote) {
-  std::ifstream in(std::string(QV_CORPUS) + "/queryTestV2000.mdb", std::ios::binary);
-  ASSERT_TRUE(in);
-  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  mf::TemplateDb db(mf::Bytes(file.begin(), file.end()));
+  QV_SKIP_WITHOUT_CORPUS();
+  const PagedFile db(quorvane::testing::corpus_path("queryTestV2000.mdb"));
+  ASSERT_GT(db.bytes.size(), 16 * mf::jet::kPageSize);
   auto leaf_keys = [&](std::uint32_t tdef, std::size_t index) {
     const mf::ParsedTableDef def = mf::ParseTableDef(db.TableDef(tdef));
     const auto entries = mf::ReadLoneLeaf(db.page(def.real_indexes.at(index).root_page));

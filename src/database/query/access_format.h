@@ -1,4 +1,4 @@
-// Access's Format function and the date arithmetic of DatePart, DateAdd, DateDiff and Weekday.
+// Access's Format function, FormatNumber, FormatCurrency, FormatPercent and FormatDateTime.
 // Formats follow the user's regional settings (see value_text.h) for separators, names and the
 // named formats ("Short Date", "Currency", ...).
 #pragma once
@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "database/query/date_arithmetic.h"
 #include "database/value.h"
 
 namespace quorvane::database::query {
@@ -22,16 +23,5 @@ std::string format_number(double v, int digits, bool leading_digit, bool parens,
 std::string format_currency(double v, int digits, bool leading_digit, bool parens, bool group);
 // FormatDateTime: 0 general date, 1 long date, 2 short date, 3 long time, 4 short time.
 std::string format_date_time(double ole, int named);
-
-// Weekday of a date, 1..7 counted from `first_day_of_week` (1 Sunday ... 7 Saturday; 0 the
-// locale's first day).
-int weekday(double ole, int first_day_of_week = 1);
-// DatePart for one interval ("yyyy", "q", "m", "y", "d", "w", "ww", "h", "n", "s"); nothing for
-// an unknown interval.
-std::optional<int> date_part(const std::string& interval, double ole, int first_day_of_week = 1,
-                             int first_week_of_year = 1);
-std::optional<double> date_add(const std::string& interval, double number, double ole);
-std::optional<std::int64_t> date_diff(const std::string& interval, double from, double to, int first_day_of_week = 1,
-                                      int first_week_of_year = 1);
 
 }  // namespace quorvane::database::query

@@ -172,6 +172,15 @@ std::vector<TableRef> build_from(const std::vector<const CatalogueRow*>& tables,
   return out;
 }
 
+// The database that the row of attribute 4 names for the query's tables: the file in Name1, else
+// the connection of the connect text in Expression. A row with neither names the current
+// database (Access writes such a row into every query of some of its templates).
+std::string remote_database_of(const CatalogueRow& r) {
+  if (r.name1 && !r.name1->empty()) return *r.name1;
+  if (r.expression && !r.expression->empty()) return "(connection)";
+  return {};
+}
+
 void rebuild_select(QueryDef& q, const std::vector<CatalogueRow>& rows) {
   std::vector<const CatalogueRow*> tables, joins;
   const CatalogueRow* flags = nullptr;
@@ -179,7 +188,7 @@ void rebuild_select(QueryDef& q, const std::vector<CatalogueRow>& rows) {
     if (r.attribute == attribute::Table) tables.push_back(&r);
     if (r.attribute == attribute::Join) joins.push_back(&r);
     if (r.attribute == attribute::Flags && !flags) flags = &r;
-    if (r.attribute == attribute::RemoteDatabase) q.remote_database = r.name1.value_or("(connection)");
+    if (r.attribute == attribute::RemoteDatabase) q.remote_database = remote_database_of(r);
   }
   const int f = flags ? flags->flag.value_or(0) : 0;
   q.owner_access = (f & kOwnerAccess) != 0;

@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "database/mdb_reader.h"
 #include "database/names.h"
 #include "database/query/access_types.h"
 #include "database/query/parser.h"
-#include "database/query/sqlite_functions.h"
+#include "database/linked_tables.h"
+#include "database/query/function_registry.h"
 #include "database/query/value_text.h"
 
 namespace quorvane::database::query {
@@ -123,7 +123,7 @@ Value column_value(sqlite3_stmt* st, int i, ValueType type) {
 
 class Prepared {
  public:
-  Prepared(sqlite3* db, const std::string& sql) : db_(db) {
+  Prepared(sqlite3* db, const std::string& sql) {
     if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &st_, nullptr) != SQLITE_OK) st_ = nullptr;
   }
   ~Prepared() { sqlite3_finalize(st_); }
@@ -133,7 +133,6 @@ class Prepared {
   explicit operator bool() const { return st_ != nullptr; }
 
  private:
-  sqlite3* db_;
   sqlite3_stmt* st_ = nullptr;
 };
 
@@ -141,13 +140,17 @@ class Prepared {
 
 QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
     : tables_(std::move(tables)), catalogue_(tables_), collator_(tables_->sort_order()) {
-  if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  // A connection that cannot be made or set up keeps SQLite's reason; every query then fails with it.
+  const int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    open_failure_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
     db_ = nullptr;
     return;
   }
   std::string error;
   if (!register_access_functions(db_, &collator_, error)) {
+    open_failure_ = error;
     sqlite3_close(db_);
     db_ = nullptr;
     return;
@@ -156,7 +159,7 @@ QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
   // writing, and a failed load drops its table: no journal needed.
   sqlite3_exec(db_, "PRAGMA temp_store = FILE; PRAGMA cache_size = -65536; PRAGMA journal_mode = OFF", nullptr, nullptr,
                nullptr);
-  sqlite3_create_function(db_, "qv_domain", 4, SQLITE_UTF8, this, domain_function, nullptr, nullptr);
+  sqlite3_create_function(db_, kDomainFunction, 4, SQLITE_UTF8, this, domain_function, nullptr, nullptr);
 }
 
 QueryWorkspace::~QueryWorkspace() {
@@ -191,9 +194,7 @@ void QueryWorkspace::domain(sqlite3_context* ctx, sqlite3_value** argv) {
   if (sqlite3_value_type(argv[1]) == SQLITE_NULL) return sqlite3_result_null(ctx);
   const std::string kind = text(argv[0]);
   const std::string domain = text(argv[2]);
-  std::string sql = same_name(kind, "DLookup") ? "SELECT " + text(argv[1])
-                                               : "SELECT " + kind.substr(1) + "(" + text(argv[1]) + ")";
-  sql += " FROM [" + domain + "]";
+  std::string sql = domain_statement(kind, text(argv[1]), domain);
   if (sqlite3_value_type(argv[3]) != SQLITE_NULL && !text(argv[3]).empty()) sql += " WHERE " + text(argv[3]);
   try {
     if (domain.find(']') != std::string::npos) fail(core::err::InputTableNotFound, domain);
@@ -242,8 +243,12 @@ void QueryWorkspace::domain(sqlite3_context* ctx, sqlite3_value** argv) {
   }
 }
 
+void QueryWorkspace::require_connection() {
+  if (!db_) fail_sqlite(open_failure_);
+}
+
 void QueryWorkspace::exec(const std::string& sql) {
-  if (!db_) fail(core::err::OutOfMemory);
+  require_connection();
   char* msg = nullptr;
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
     const std::string m = msg ? msg : "";
@@ -263,40 +268,12 @@ void QueryWorkspace::fail_sqlite(const std::string& what) {
   fail(core::err::InvalidOperation, what);
 }
 
-std::shared_ptr<const TableReader> QueryWorkspace::linked_file(const CatalogueEntry& entry) {
-  const std::string key = entry.database;
-  auto found = linked_files_.find(key);
-  if (found != linked_files_.end()) return found->second;
-  namespace fs = std::filesystem;
-  // The link holds the path as written on the machine that made it; a file of that name beside
-  // this database is taken when that path does not exist here.
-  std::vector<fs::path> candidates;
-  std::string path = entry.database;
-  const std::string prefix = ";DATABASE=";
-  const std::size_t at = path.find(prefix);
-  if (at != std::string::npos) path = path.substr(at + prefix.size());
-  candidates.emplace_back(path);
-  std::string base = path;
-  const std::size_t slash = base.find_last_of("\\/");
-  if (slash != std::string::npos) base = base.substr(slash + 1);
-  candidates.push_back(fs::path(tables_->path()).parent_path() / base);
-  std::error_code ec;
-  for (const auto& c : candidates) {
-    if (!c.empty() && fs::is_regular_file(c, ec)) {
-      auto reader = open_mdb_reader(c.string());
-      linked_files_[key] = reader;
-      return reader;
-    }
-  }
-  fail(core::err::CouldNotFindFile, path);
-}
-
 std::shared_ptr<const SourceSchema> QueryWorkspace::source(const std::string& name) {
   const std::string key = folded(name);
   auto found = loaded_.find(key);
   if (found != loaded_.end()) return found->second.schema;
 
-  // A stored table of this file, or a table linked from another Access file.
+  // A stored table of this file, or a linked table (linked_tables.h).
   std::shared_ptr<const TableReader> reader;
   std::string table;
   if (const CatalogueEntry* t = tables_->find_table(name)) {
@@ -305,16 +282,11 @@ std::shared_ptr<const SourceSchema> QueryWorkspace::source(const std::string& na
   } else {
     for (const auto& e : tables_->catalogue()) {
       if (!same_name(e.name, name)) continue;
-      if (e.type == object_type::LinkedTable) {
-        reader = linked_file(e);
-        table = e.foreign_name.empty() ? e.name : e.foreign_name;
-        if (!reader->find_table(table)) fail(core::err::InputTableNotFound, table);
+      if (e.type == object_type::LinkedTable || e.type == object_type::LinkedOdbcTable) {
+        const LinkedTable link = follow_link(*tables_, e, &linked_files_);
+        reader = link.tables;
+        table = link.name;
         break;
-      }
-      if (e.type == object_type::LinkedOdbcTable) {
-        // As the engine reports such a table when it is opened directly.
-        throw core::Failure(3151, "ODBC--connection to '" + (e.database.empty() ? e.name : e.database) + "' failed.",
-                            core::kSourceDatabase);
       }
     }
   }
@@ -452,6 +424,7 @@ void QueryWorkspace::make_ready(const std::vector<std::shared_ptr<const SourceSc
 
 std::vector<Value> QueryWorkspace::column_values(const std::string& sql,
                                                  const std::vector<std::shared_ptr<const SourceSchema>>& sources) {
+  require_connection();
   make_ready(sources);
   Prepared st(db_, sql);
   if (!st) fail_sqlite(sqlite3_errmsg(db_));
@@ -486,6 +459,7 @@ void QueryWorkspace::run_statement(const std::string& access_sql, const RowCallb
 }
 
 void QueryWorkspace::execute(const Translation& t, const RowCallback& sink) {
+  require_connection();
   make_ready(t.sources);
   pending_failure_.reset();
   Prepared st(db_, t.sql);

@@ -16,6 +16,7 @@
 
 #include "core/error.h"
 #include "database/collation.h"
+#include "database/linked_tables.h"
 #include "database/query/query_catalogue.h"
 #include "database/query/translator.h"
 #include "database/table_reader.h"
@@ -80,7 +81,8 @@ class QueryWorkspace : public SourceProvider {
   void domain(sqlite3_context* ctx, sqlite3_value** argv);
   void make_ready(const std::vector<std::shared_ptr<const SourceSchema>>& sources);
   void load(Loaded& t);
-  std::shared_ptr<const TableReader> linked_file(const CatalogueEntry& entry);
+  // Fails with the reason the SQLite connection could not be made, when it could not.
+  void require_connection();
   void exec(const std::string& sql);
   [[noreturn]] void fail_sqlite(const std::string& what);
 
@@ -88,10 +90,11 @@ class QueryWorkspace : public SourceProvider {
   QueryCatalogue catalogue_;
   TextCollator collator_;
   sqlite3* db_ = nullptr;
+  std::string open_failure_;  // SQLite's reason when db_ could not be made
   std::map<std::string, Loaded> loaded_;      // by folded table name
   std::map<std::string, Compiled> compiled_;  // by folded query name
   std::map<std::string, std::string> view_of_schema_;  // sql_name -> folded query name
-  std::map<std::string, std::shared_ptr<const TableReader>> linked_files_;
+  LinkedFiles linked_files_;  // files of linked tables, opened once
   std::set<std::string> compiling_;
   struct DomainQuery {
     Translation translation;

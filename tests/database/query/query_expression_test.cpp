@@ -358,6 +358,51 @@ TEST_F(ExpressionCases, FormatFollowsAccess) {
   });
 }
 
+// Text in <, >, <=, >= and Between compares in the database's sort order: letter case ignored,
+// accented letters beside their base letter. = keeps ignoring letter case only.
+TEST_F(ExpressionCases, TextOrderFollowsAccess) {
+  run({
+      {"\"Åse\" > \"b\"", "B:False"},
+      {"\"Åse\" < \"b\"", "B:True"},
+      {"\"Åse\" >= \"a\"", "B:True"},
+      {"\"Åse\" <= \"Az\"", "B:True"},
+      {"\"Zebra\" > \"ärger\"", "B:True"},
+      {"\"Éclair\" Between \"d\" And \"f\"", "B:True"},
+      {"\"Éclair\" Not Between \"a\" And \"d\"", "B:True"},
+      {"\"abc\" < \"ABD\"", "B:True"},
+      {"\"ABC\" <= \"abc\"", "B:True"},
+      {"\"ABC\" < \"abc\"", "B:False"},
+      {"\"ABC\" >= \"abc\"", "B:True"},
+      {"\"ÅSE\" = \"åse\"", "B:True"},
+      {"\"Åse\" = \"Ase\"", "B:False"},
+      {"\"Åse\" <> \"Ase\"", "B:True"},
+      {"10 < 9", "B:False"},
+  });
+}
+
+// Min and Max over text (Customers.Name: Smith, jones, Hansen, Berg, Åse Økland), plain, under
+// criteria, grouped and as domain functions.
+TEST_F(Expressions, TextExtremesFollowAccess) {
+  const struct {
+    const char* sql;
+    const char* expected;
+  } cases[] = {
+      {"SELECT Min(Name) FROM Customers", "T:Åse Økland"},
+      {"SELECT Max(Name) FROM Customers", "T:Smith"},
+      {"SELECT Max(Name) FROM Customers WHERE Name < \"c\"", "T:Berg"},
+      {"SELECT Min(Name) FROM Customers WHERE Name > \"b\"", "T:Berg"},
+      {"SELECT Max(Name) FROM Customers WHERE Name Between \"A\" And \"Bz\"", "T:Berg"},
+      {"SELECT Min(City) FROM Customers", "T:Bergen"},
+      {"SELECT DMin(\"Name\", \"Customers\")", "T:Åse Økland"},
+      {"SELECT DMax(\"Name\", \"Customers\")", "T:Smith"},
+  };
+  for (const auto& c : cases) {
+    const Result r = evaluate(ws_, c.sql);
+    ASSERT_EQ(r.rows.size(), 1u) << c.sql;
+    EXPECT_EQ(r.rows[0], std::vector<std::string>{c.expected}) << c.sql;
+  }
+}
+
 // Totals over the Orders table: Amount 120.5, 80, 42.25, 300, 15.75, 9.99; Qty 2, 1, 5, 3, 1, 1.
 TEST_F(Expressions, TotalsFollowAccess) {
   const Result r = evaluate(ws_,

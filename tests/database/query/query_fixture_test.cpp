@@ -96,6 +96,10 @@ const Case kCases[] = {
     {"AliasInUse", {"OrderId", "Total", "Twice"}, {{"L:10", "F:120.5", "F:241"}, {"L:13", "F:300", "F:600"}}},
     {"CaseBlindEquals", {"Id"}, {{"L:1"}, {"L:2"}}},
     {"Subqueries", {"Name", "OrderCount"}, {{"T:Smith", "L:2"}, {"T:jones", "L:1"}, {"T:Hansen", "L:2"}}},
+    {"CurrentDatabase", {"Name"}, {{"T:Smith"}, {"T:jones"}}},
+    {"CurrentDatabaseByEmptyTexts", {"Name"}, {{"T:Smith"}, {"T:jones"}}},
+    {"TextAfterB", {"Name"}, {{"T:Smith"}, {"T:jones"}, {"T:Hansen"}, {"T:Berg"}}},
+    {"TextExtremes", {"First", "Last", "LastCity"}, {{"T:Åse Økland", "T:Smith", "T:Tromsø"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Constructs, FixtureQuery, ::testing::ValuesIn(kCases),
@@ -145,6 +149,7 @@ const Refusal kRefusals[] = {
      "statement.",
      false},
     {"LoopA", core::err::CircularReference, "Circular reference caused by 'LoopA'.", false},
+    {"OtherDatabase", core::err::CouldNotFindFile, "Could not find file 'C:\\Data\\Elsewhere.mdb'.", false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedQuery, ::testing::ValuesIn(kRefusals),
@@ -169,6 +174,24 @@ TEST(FixtureQueries, SortAppliesOnTopOfTheQuery) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][0], "T:Smith");
   EXPECT_EQ(rows[2][0], "T:Hansen");
+}
+
+// Tables linked from query_constructs.mdb open directly and in queries alike, whether the link
+// names the file as a path from another machine or as ";DATABASE=<path>".
+TEST(FixtureQueries, LinkedTablesOpenDirectlyAndInQueries) {
+  const auto db = Database::open(std::string(QV_BINARY_DIR) + "/tests/database/query/linked_tables.mdb");
+  auto clients = db->open_recordset("Clients");
+  EXPECT_EQ(clients->record_count(), 5);
+  EXPECT_EQ(db->fields("Clients"), (std::vector<std::string>{"Id", "Name", "City", "Since", "Vip"}));
+  EXPECT_EQ(db->open_recordset("Orders")->record_count(), 6);
+  EXPECT_EQ(typed_rows(*db->open_recordset("ClientNames")), (Rows{{"T:Smith"}, {"T:jones"}}));
+  try {
+    db->open_recordset("Lost");
+    ADD_FAILURE() << "opened";
+  } catch (const core::Failure& f) {
+    EXPECT_EQ(f.record().number, core::err::CouldNotFindFile);
+    EXPECT_EQ(f.record().description, "Could not find file 'C:\\Data\\nowhere.mdb'.");
+  }
 }
 
 // A record set keeps giving its records after the database that made it is gone.

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "data_page.h"
+#include "database_properties.h"
+#include "header_page.h"
 #include "page_file.h"
 #include "row_generator.h"
 #include "system_catalog.h"
@@ -18,26 +20,6 @@
 
 namespace quorvane::mdbfixture {
 namespace {
-
-// Writes the usage-map rows of one table on pages of their own (two rows per map owner, never
-// split across pages) and returns their row pointers in the order given.
-std::vector<std::uint32_t> WriteMapRows(const std::vector<UsageMapRow>& maps, PageFile& file) {
-  std::vector<std::uint32_t> pointers;
-  std::optional<DataPage> page;
-  for (std::size_t i = 0; i < maps.size(); i += 2) {
-    const std::size_t pair = std::min<std::size_t>(2, maps.size() - i);
-    if (page && (page->rows() + pair > jet::kMaxRowsPerPage ||
-                 page->free_space() < pair * (jet::kUsageMapRowSize + 2))) {
-      file.Write(page->page(), page->data());
-      page.reset();
-    }
-    if (!page) page = DataPage::ForTable(file.Allocate(), 0);
-    for (std::size_t k = i; k < i + 2 && k < maps.size(); ++k)
-      pointers.push_back(RowPointer(page->page(), page->Add(maps[k].data(), maps[k].size())));
-  }
-  if (page) file.Write(page->page(), page->data());
-  return pointers;
-}
 
 struct PendingTable {
   const TableSpec* spec;
@@ -73,7 +55,7 @@ std::uint64_t WriteTable(const PendingTable& t, PageFile& file) {
     maps.push_back(BuildUsageMap(data.long_value_pages(i), file));
     maps.push_back(BuildUsageMap(with_room(data.last_long_value_page(i)), file));
   }
-  const auto pointers = WriteMapRows(maps, file);
+  const auto pointers = WriteUsageMapRows(maps, file);
   TableDefMaps def_maps;
   def_maps.owned = pointers[0];
   def_maps.free = pointers[1];
@@ -85,16 +67,28 @@ std::uint64_t WriteTable(const PendingTable& t, PageFile& file) {
   return data.rows();
 }
 
+// Page 1: the database-wide map of free pages.
+void WriteGlobalMapPage(PageFile& file) {
+  const UsageMapRow global = BuildGlobalFreeMap(file);
+  DataPage page = DataPage::ForTable(jet::kGlobalMapPage, jet::kGlobalMapPage);
+  page.Add(global.data(), global.size());
+  file.Write(jet::kGlobalMapPage, page.data());
+}
+
 }  // namespace
 
 double DefaultCreated() { return ToAccessDate(2000, 1, 1, 0, 0, 0); }
 
-WriteSummary WriteDatabase(const Description& d, TemplateDb tpl, const std::string& path) {
+WriteSummary WriteDatabase(const Description& d, const std::string& path) {
   const std::string temp = path + ".part";
   WriteSummary summary;
   try {
-    PageFile file(temp, tpl.page_count());
-    SystemCatalog catalog(tpl, d.created.value_or(DefaultCreated()));
+    PageFile file(temp, jet::kFirstFreePage);
+    const double created = d.created.value_or(DefaultCreated());
+    const Bytes properties = d.database_property_data
+                                 ? Bytes(d.database_property_data->begin(), d.database_property_data->end())
+                                 : EncodeProperties(d.database_properties);
+    SystemCatalog catalog(created, properties);
 
     // Table ids are the page numbers of their definitions, so those come first.
     std::vector<PendingTable> tables;
@@ -102,17 +96,14 @@ WriteSummary WriteDatabase(const Description& d, TemplateDb tpl, const std::stri
       tables.push_back({&spec, LayoutFor(spec), file.Allocate()});
       catalog.AddTable(spec.name, tables.back().tdef_page);
     }
+    for (const auto& l : d.links) catalog.AddLink(l);
     for (const auto& q : d.queries) catalog.AddQuery(q);
-    catalog.WriteRows(file);
+    catalog.Write(file);
 
     for (const auto& t : tables) summary.rows += WriteTable(t, file);
 
-    catalog.Patch(file);
-    const UsageMapRow global = BuildGlobalFreeMap(file);
-    auto [row, size] = tpl.Row(RowPointer(jet::kGlobalMapPage, 0));
-    if (size != global.size()) throw std::runtime_error("template's global usage map has an unexpected size");
-    std::copy(global.begin(), global.end(), row);
-    tpl.WriteTo(file);
+    WriteGlobalMapPage(file);  // last: it counts every page written
+    file.Write(jet::kHeaderPage, BuildHeaderPage({created}).data());
     summary.pages = file.PageCount();
     file.Close();
   } catch (...) {

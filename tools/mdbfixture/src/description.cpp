@@ -248,6 +248,12 @@ void ParseQueryLine(const std::string& raw, const std::vector<Token>& tokens, Qu
     std::string type;
     for (std::size_t i = 2; i < tokens.size(); ++i) type += tokens[i].text;
     q.parameters.push_back({NameOf(tokens[1]), ParseParameterType(type, line)});
+  } else if (kw == "database") {
+    if (tokens.size() > 3 || q.database) Fail(line, "one database line: database [\"<file>\" [\"<connect>\"]]");
+    QueryDatabase db;
+    if (tokens.size() > 1) db.name = tokens[1].text;
+    if (tokens.size() > 2) db.connect = tokens[2].text;
+    q.database = db;
   } else if (kw == "from") {
     if (tokens.size() == 2) q.tables.push_back({NameOf(tokens[1]), ""});
     else if (tokens.size() == 4 && Lower(tokens[2].text) == "as")
@@ -299,7 +305,7 @@ void ParseQueryLine(const std::string& raw, const std::vector<Token>& tokens, Qu
     q.order_by.push_back(o);
   } else {
     Fail(line, "unknown query line '" + tokens[0].text +
-                   "' (distinct, distinctrow, top, star, parameter, from, column, join, where, "
+                   "' (distinct, distinctrow, top, star, parameter, database, from, column, join, where, "
                    "group, having, order)");
   }
 }
@@ -413,6 +419,34 @@ Value ParseValue(const std::string& token, bool quoted, const ColumnSpec& col) {
   throw bad("unsupported type");
 }
 
+namespace {
+
+// property <Name> <Type> <value>: types and values as for columns (Memo and OLE excepted).
+PropertySpec ParseProperty(const std::vector<Token>& tokens, int line) {
+  if (tokens.size() != 4) Fail(line, "property <name> <type> <value>");
+  PropertySpec p;
+  p.name = NameOf(tokens[1]);
+  CheckName(p.name, "property", line);
+  p.line = line;
+  ColumnSpec spec;
+  try {
+    spec = ParseColumnType(p.name, tokens[2].text);
+  } catch (const DescriptionError& e) {
+    Fail(line, e.what());
+  }
+  if (jet::IsLongValue(spec.type)) Fail(line, "a property is not Memo or OLE");
+  p.type = spec.type;
+  try {
+    p.value = ParseValue(tokens[3].text, tokens[3].quoted, spec);
+  } catch (const DescriptionError& e) {
+    Fail(line, e.what());
+  }
+  if (p.value.null) Fail(line, "a property cannot be Null");
+  return p;
+}
+
+}  // namespace
+
 Description ParseDescription(const std::string& text) {
   Description d;
   TableSpec* table = nullptr;
@@ -426,6 +460,8 @@ Description ParseDescription(const std::string& text) {
       if (Lower(t.name) == low) return true;
     for (const auto& q : d.queries)
       if (Lower(q.name) == low) return true;
+    for (const auto& l : d.links)
+      if (Lower(l.name) == low) return true;
     static const char* kSystem[] = {"msysobjects", "msysaces", "msysqueries", "msysrelationships"};
     for (const char* s : kSystem)
       if (low == s) return true;
@@ -455,10 +491,30 @@ Description ParseDescription(const std::string& text) {
         query->line = line;
         table = nullptr;
       }
+    } else if (kw == "link") {
+      if (tokens.size() < 3 || tokens.size() > 4 || !tokens[2].quoted)
+        Fail(line, "link <name> \"<database>\" [<foreign name>]");
+      const std::string name = NameOf(tokens[1]);
+      CheckName(name, "table", line);
+      if (name_taken(name)) Fail(line, "name used twice: " + name);
+      d.links.push_back({name, tokens[2].text, tokens.size() == 4 ? NameOf(tokens[3]) : std::string()});
+      table = nullptr;
+      query = nullptr;
     } else if (kw == "created") {
       const auto v = ParseDate(RestAfterKeyword(trimmed));
       if (!v) Fail(line, "created YYYY-MM-DD [HH:MM[:SS]]");
       d.created = *v;
+    } else if (kw == "property-data") {
+      if (table || query) Fail(line, "property lines come before the first table or query");
+      const auto bytes = tokens.size() == 2 ? ParseHexBytes(tokens[1].text) : std::nullopt;
+      if (!bytes) Fail(line, "property-data 0x<hex bytes>");
+      d.database_property_data = *bytes;
+    } else if (kw == "property") {
+      if (table || query) Fail(line, "property lines come before the first table or query");
+      d.database_properties.push_back(ParseProperty(tokens, line));
+      for (std::size_t i = 0; i + 1 < d.database_properties.size(); ++i)
+        if (Lower(d.database_properties[i].name) == Lower(d.database_properties.back().name))
+          Fail(line, "property set twice: " + d.database_properties.back().name);
     } else if (query) {
       ParseQueryLine(trimmed, tokens, *query, line);
     } else if (!table) {
@@ -500,6 +556,8 @@ Description ParseDescription(const std::string& text) {
       Fail(line, "unknown table line '" + tokens[0].text + "' (column, row, generate)");
     }
   }
+  if (d.database_property_data && !d.database_properties.empty())
+    Fail(line, "property and property-data lines exclude each other");
   for (const auto& t : d.tables)
     if (t.columns.empty()) Fail(t.line, "table " + t.name + " has no columns");
   for (const auto& q : d.queries)

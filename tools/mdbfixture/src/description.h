@@ -80,6 +80,13 @@ struct QueryParameter {
 };
 
 // A saved select query, one field per kind of row in the query catalogue.
+// The database of a query's input tables (attribute 4): a file, a connection, or neither (the
+// current database). An absent part is Null; "" is written as zero-length text.
+struct QueryDatabase {
+  std::optional<std::string> name;
+  std::optional<std::string> connect;
+};
+
 struct QuerySpec {
   std::string name;
   bool distinct = false;
@@ -88,6 +95,7 @@ struct QuerySpec {
   std::optional<std::string> top;  // "TOP n"
   bool top_percent = false;
   std::vector<QueryParameter> parameters;
+  std::optional<QueryDatabase> database;
   std::vector<QueryTable> tables;
   std::vector<QueryColumn> columns;
   std::vector<QueryJoin> joins;
@@ -98,8 +106,29 @@ struct QuerySpec {
   int line = 0;
 };
 
+// A table linked from another Access file (MSysObjects Type 6): its name here, the Database text
+// (a path, or ";DATABASE=<path>") and its name in that file (ForeignName; empty: the same name).
+struct LinkSpec {
+  std::string name;
+  std::string database;
+  std::string foreign_name;
+};
+
+// A property of the database itself (stored with the catalogue's MSysDb object).
+struct PropertySpec {
+  std::string name;
+  jet::ColumnType type = jet::ColumnType::Text;
+  Value value;
+  int line = 0;
+};
+
 struct Description {
+  std::vector<PropertySpec> database_properties;
+  // The MSysDb object's property data exactly as given (`property-data 0x...`), in place of
+  // encoded properties: for files with damaged property data.
+  std::optional<std::string> database_property_data;
   std::vector<TableSpec> tables;
+  std::vector<LinkSpec> links;
   std::vector<QuerySpec> queries;
   std::optional<double> created;  // catalogue timestamps; a fixed default keeps output reproducible
 };

@@ -48,7 +48,18 @@ inline constexpr std::size_t kTdefRealIndexSize = 12;
 inline constexpr std::size_t kTdefRealIndexDefSize = 52;
 inline constexpr std::size_t kTdefLogicalIndexSize = 28;
 inline constexpr std::uint32_t kTdefMagic = 1625;
-inline constexpr std::uint8_t kTableTypeUser = 0x4e;
+inline constexpr std::uint8_t kTableTypeUser = 0x4e;    // 'N'
+inline constexpr std::uint8_t kTableTypeSystem = 0x53;  // 'S'
+// Real index definitions start with this number; logical index entries with kTdefMagic.
+inline constexpr std::uint32_t kRealIndexMagic = 1923;
+inline constexpr std::uint8_t kIndexAscending = 0x01;
+inline constexpr std::uint8_t kIndexPrimaryKey = 0x01;  // logical index type
+
+// Real index flags.
+inline constexpr std::uint8_t kIndexUnique = 0x01;
+inline constexpr std::uint8_t kIndexIgnoreNulls = 0x02;
+inline constexpr std::uint8_t kIndexRequired = 0x08;
+inline constexpr std::uint8_t kIndexJet4 = 0x80;  // set on every index a Jet 4 engine writes
 inline constexpr std::uint16_t kGeneralSortOrder = 0x0409;
 
 // Column flags.
@@ -90,14 +101,28 @@ constexpr std::size_t FixedSize(ColumnType t) {
 constexpr bool IsLongValue(ColumnType t) { return t == ColumnType::Memo || t == ColumnType::Ole; }
 constexpr bool IsTextual(ColumnType t) { return t == ColumnType::Text || t == ColumnType::Memo; }
 
-// MSysObjects facts.
+// The fixed pages of a database: the header, the global usage map and the definitions of the
+// four system tables. Everything else follows from kFirstFreePage on.
+inline constexpr std::uint32_t kHeaderPage = 0;
+inline constexpr std::uint32_t kGlobalMapPage = 1;  // row 0: free pages (bit set = page is free)
 inline constexpr std::uint32_t kTdefPageMSysObjects = 2;
-inline constexpr std::int32_t kTablesContainerId = 0x0F000001;
-inline constexpr std::int16_t kObjectTypeTable = 1;
-inline constexpr std::int16_t kObjectTypeQuery = 5;
-inline constexpr std::int32_t kFullAccessAcm = 1048575;
+inline constexpr std::uint32_t kTdefPageMSysACEs = 3;
+inline constexpr std::uint32_t kTdefPageMSysQueries = 4;
+inline constexpr std::uint32_t kTdefPageMSysRelationships = 5;
+inline constexpr std::uint32_t kFirstFreePage = 6;
 
-// Global free-page map: page 1, row 0 (bits set = page is free).
-inline constexpr std::uint32_t kGlobalMapPage = 1;
+// MSysObjects facts: the ids of the containers and of the database object, object types, flags.
+inline constexpr std::int32_t kRootContainerId = 0x0F000000;  // parent of the containers
+inline constexpr std::int32_t kTablesContainerId = 0x0F000001;
+inline constexpr std::int32_t kDatabasesContainerId = 0x0F000002;
+inline constexpr std::int32_t kRelationshipsContainerId = 0x0F000003;
+inline constexpr std::int32_t kDatabaseObjectId = 0x10000000;  // MSysDb
+inline constexpr std::int16_t kObjectTypeTable = 1;
+inline constexpr std::int16_t kObjectTypeDatabase = 2;
+inline constexpr std::int16_t kObjectTypeContainer = 3;
+inline constexpr std::int16_t kObjectTypeQuery = 5;
+inline constexpr std::int16_t kObjectTypeLinkedTable = 6;
+inline constexpr std::int32_t kObjectFlagSystem = static_cast<std::int32_t>(0x80000000u);
+inline constexpr std::int32_t kFullAccessAcm = 1048575;
 
 }  // namespace quorvane::mdbfixture::jet

@@ -14,7 +14,6 @@
 #include "database_writer.h"
 #include "description.h"
 #include "row_dump.h"
-#include "template_db.h"
 #include "value_forms.h"
 
 namespace mf = quorvane::mdbfixture;
@@ -22,11 +21,10 @@ namespace mf = quorvane::mdbfixture;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mdbfixture [--rows N] [--template FILE] [--quiet] <description|-> <output.mdb>\n"
+    "usage: mdbfixture [--rows N] [--quiet] <description|-> <output.mdb>\n"
     "       mdbfixture --dump [--rows N] <description|->\n"
     "  -             read the description from standard input\n"
     "  --rows N      set the row count of every 'generate' line to N\n"
-    "  --template F  start from another empty Jet 4 database than the built-in one\n"
     "  --dump        print the rows the description stands for (tab-separated), write nothing\n"
     "  --quiet       print no summary\n";
 
@@ -47,7 +45,6 @@ int main(int argc, char** argv) {
   bool dump = false;
   bool quiet = false;
   std::optional<std::uint64_t> rows;
-  std::string template_path;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -55,12 +52,8 @@ int main(int argc, char** argv) {
       dump = true;
     } else if (a == "--quiet") {
       quiet = true;
-    } else if ((a == "--rows" || a == "--template") && i + 1 < argc) {
+    } else if (a == "--rows" && i + 1 < argc) {
       const std::string v = argv[++i];
-      if (a == "--template") {
-        template_path = v;
-        continue;
-      }
       const auto n = mf::ParseInteger(v);
       if (!n || *n < 0) {
         std::cerr << "mdbfixture: --rows needs a whole number\n";
@@ -99,13 +92,7 @@ int main(int argc, char** argv) {
       return std::cout ? 0 : 1;
     }
     const auto start = std::chrono::steady_clock::now();
-    mf::TemplateDb tpl = template_path.empty()
-                             ? mf::TemplateDb::BuiltIn()
-                             : mf::TemplateDb(mf::Bytes([&] {
-                                 const std::string s = ReadFile(template_path);
-                                 return mf::Bytes(s.begin(), s.end());
-                               }()));
-    const mf::WriteSummary s = mf::WriteDatabase(d, std::move(tpl), args[1]);
+    const mf::WriteSummary s = mf::WriteDatabase(d, args[1]);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!quiet)

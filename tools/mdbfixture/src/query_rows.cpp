@@ -20,6 +20,7 @@ std::vector<QueryCatalogRow> QueryCatalogRows(const QuerySpec& q) {
   if (q.top) flags |= select_flag::kTop;
   if (q.top && q.top_percent) flags |= select_flag::kPercent;
   rows.push_back({a::kFlags, q.top, {}, {}, flags});
+  if (q.database) rows.push_back({a::kRemoteDatabase, q.database->name, {}, q.database->connect, {}});
   for (const auto& t : q.tables) rows.push_back({a::kTable, t.name, text(t.alias), {}, {}});
   for (const auto& c : q.columns) rows.push_back({a::kColumn, text(c.alias), {}, c.expression, 0});
   for (const auto& j : q.joins)

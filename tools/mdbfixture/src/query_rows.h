@@ -1,6 +1,6 @@
 // The rows of the query catalogue (MSysQueries) that describe one saved select query, in the form
 // Access writes them: attribute 0 (start), 1 (query type), 2 (parameters), 3 (DISTINCT/TOP flags),
-// 5 (input tables with aliases), 6 (output columns), 7 (joins), 8 (WHERE), 9 (GROUP BY),
+// 4 (the database of the input tables), 5 (input tables with aliases), 6 (output columns), 7 (joins), 8 (WHERE), 9 (GROUP BY),
 // 10 (HAVING), 11 (ORDER BY) and 255 (end).
 #pragma once
 
@@ -26,6 +26,7 @@ inline constexpr std::uint8_t kStart = 0;
 inline constexpr std::uint8_t kType = 1;
 inline constexpr std::uint8_t kParameter = 2;
 inline constexpr std::uint8_t kFlags = 3;
+inline constexpr std::uint8_t kRemoteDatabase = 4;
 inline constexpr std::uint8_t kTable = 5;
 inline constexpr std::uint8_t kColumn = 6;
 inline constexpr std::uint8_t kJoin = 7;

@@ -8,7 +8,21 @@
 
 namespace quorvane::mdbfixture {
 
-Bytes BuildTableDef(const TableLayout& layout, std::uint32_t row_count, const TableDefMaps& maps) {
+namespace {
+
+void AppendName(ByteSink& s, const std::string& text) {
+  Bytes name;
+  AppendUtf16(text, name);
+  s.U16(static_cast<std::uint16_t>(name.size()));
+  s.Raw(name.data(), name.size());
+}
+
+constexpr std::size_t kMaxIndexColumns = 10;
+
+}  // namespace
+
+Bytes BuildTableDef(const TableLayout& layout, std::uint32_t row_count, const TableDefMaps& maps,
+                    std::uint8_t table_type, const std::vector<TableDefIndex>& indexes) {
   Bytes t;
   ByteSink s(t);
   s.U8(jet::kPageTableDef);
@@ -21,14 +35,19 @@ Bytes BuildTableDef(const TableLayout& layout, std::uint32_t row_count, const Ta
   s.U32(0);  // next autonumber
   s.U8(1);   // autonumber flag
   s.Zeros(15);
-  s.U8(jet::kTableTypeUser);
+  s.U8(table_type);
   s.U16(layout.max_columns);
   s.U16(layout.var_count);
   s.U16(static_cast<std::uint16_t>(layout.columns.size()));
-  s.U32(0);  // logical indexes
-  s.U32(0);  // real indexes
+  s.U32(static_cast<std::uint32_t>(indexes.size()));  // logical indexes
+  s.U32(static_cast<std::uint32_t>(indexes.size()));  // real indexes
   s.U32(maps.owned);
   s.U32(maps.free);
+  for (const TableDefIndex& ix : indexes) {  // real indexes: the count of distinct keys
+    s.U32(0);
+    s.U32(ix.distinct_keys);
+    s.U32(0);
+  }
   for (const ColumnLayout& c : layout.columns) {
     s.U8(static_cast<std::uint8_t>(c.type));
     s.U32(jet::kTdefMagic);
@@ -43,12 +62,33 @@ Bytes BuildTableDef(const TableLayout& layout, std::uint32_t row_count, const Ta
     s.U16(c.variable() ? 0 : c.fixed_offset);
     s.U16(c.length);
   }
-  for (const ColumnLayout& c : layout.columns) {
-    Bytes name;
-    AppendUtf16(c.name, name);
-    s.U16(static_cast<std::uint16_t>(name.size()));
-    s.Raw(name.data(), name.size());
+  for (const ColumnLayout& c : layout.columns) AppendName(s, c.name);
+  for (const TableDefIndex& ix : indexes) {  // real index definitions, 52 bytes each
+    s.U32(jet::kRealIndexMagic);
+    for (std::size_t k = 0; k < kMaxIndexColumns; ++k) {
+      const bool used = k < ix.columns.size();
+      s.U16(used ? ix.columns[k] : 0xffff);
+      s.U8(used ? jet::kIndexAscending : 0);
+    }
+    s.U32(ix.owned_map);
+    s.U32(ix.root_page);
+    s.U32(0);
+    s.U8(ix.flags);
+    s.Zeros(5);
   }
+  for (std::size_t i = 0; i < indexes.size(); ++i) {  // logical indexes, 28 bytes each
+    s.U32(jet::kTdefMagic);
+    s.U32(static_cast<std::uint32_t>(i));  // its number
+    s.U32(static_cast<std::uint32_t>(i));  // the real index it uses
+    s.U8(0);                               // no relationship: related table type,
+    s.U32(0xffffffff);                     //   related index,
+    s.U32(0);                              //   related table's definition page,
+    s.U8(0);                               //   cascading updates,
+    s.U8(0);                               //   cascading deletes
+    s.U8(indexes[i].primary_key ? jet::kIndexPrimaryKey : 0);
+    s.U32(0);
+  }
+  for (const TableDefIndex& ix : indexes) AppendName(s, ix.name);
   for (const auto& lv : maps.long_values) {
     s.U16(lv.column_number);
     s.U32(lv.owned);

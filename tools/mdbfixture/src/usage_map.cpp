@@ -1,8 +1,11 @@
 #include "usage_map.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "bytes.h"
+#include "data_page.h"
 
 namespace quorvane::mdbfixture {
 namespace {
@@ -93,6 +96,24 @@ UsageMapRow BuildGlobalFreeMap(PageFile& file) {
     Put32(&row[1 + 4 * slot], map_pages[slot]);
   }
   return row;
+}
+
+std::vector<std::uint32_t> WriteUsageMapRows(const std::vector<UsageMapRow>& maps, PageFile& file) {
+  std::vector<std::uint32_t> pointers;
+  std::optional<DataPage> page;
+  for (std::size_t i = 0; i < maps.size(); i += 2) {
+    const std::size_t pair = std::min<std::size_t>(2, maps.size() - i);
+    if (page && (page->rows() + pair > jet::kMaxRowsPerPage ||
+                 page->free_space() < pair * (jet::kUsageMapRowSize + 2))) {
+      file.Write(page->page(), page->data());
+      page.reset();
+    }
+    if (!page) page = DataPage::ForTable(file.Allocate(), 0);
+    for (std::size_t k = i; k < i + 2 && k < maps.size(); ++k)
+      pointers.push_back(RowPointer(page->page(), page->Add(maps[k].data(), maps[k].size())));
+  }
+  if (page) file.Write(page->page(), page->data());
+  return pointers;
 }
 
 }  // namespace quorvane::mdbfixture

@@ -24,6 +24,10 @@ UsageMapRow BuildUsageMap(const std::vector<std::uint32_t>& pages, PageFile& fil
 std::vector<std::uint32_t> ReadUsageMap(const std::uint8_t* row, std::size_t size,
                                         const std::function<const std::uint8_t*(std::uint32_t)>& read_page);
 
+// Writes map rows on data pages of their own (two rows per map owner, never split across pages)
+// and returns their row pointers in the order given.
+std::vector<std::uint32_t> WriteUsageMapRows(const std::vector<UsageMapRow>& maps, PageFile& file);
+
 // The database-wide map of free pages (page 1, row 0) for a file of which every page up to the
 // end is in use. Pages past the end count as free, as Access expects. Call last: a reference map
 // allocates its own bitmap pages, which then count as used.

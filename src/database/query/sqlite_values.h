@@ -1,0 +1,50 @@
+// What every SQLite function of the query engine does with its arguments and its result: reading
+// an argument as text, number, date or whole number (Null gives nothing), a value with the static
+// type the translation passed along, and setting a text or number result. Values follow the
+// program's storage in SQLite: Yes/No as -1/0, dates as days since 1899-12-30, Currency as a
+// number.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "database/value.h"
+
+namespace quorvane::database::query::sqlite_fn {
+
+// The signature of a SQLite function's implementation.
+#define QV_FN(name) void name(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+#define QV_UNUSED_ARGC (void)argc
+
+bool is_null(sqlite3_value* v);
+std::string text_of(sqlite3_value* v);
+// A number, a number text; nothing for Null and text that is not a number.
+std::optional<double> number_of(sqlite3_value* v);
+// A date: a number, a date text or a number text.
+std::optional<double> date_of(sqlite3_value* v);
+// A whole number, rounded half to even as Access rounds.
+std::optional<std::int64_t> int_of(sqlite3_value* v);
+// Argument i as a whole number; `fallback` when it is missing, Null or not a number.
+int arg_int(int argc, sqlite3_value** argv, int i, int fallback);
+// The static type that the translation passes as an argument.
+ValueType type_code(sqlite3_value* v);
+// The SQLite value as a typed Value, read with its static type.
+Value typed_value(sqlite3_value* v, ValueType type);
+void result_text(sqlite3_context* ctx, const std::string& s);
+void result_text(sqlite3_context* ctx, const QString& s);
+// A number result; Null for infinities and NaN.
+void result_number(sqlite3_context* ctx, double d);
+// Text of an argument; `type` tells how a number is to be read (a date, a Yes/No, ...).
+std::optional<std::string> text_arg(sqlite3_value* v, ValueType type);
+QString qtext(const std::string& s);
+// Text compare as the database compares by default in queries: letter case ignored.
+bool text_compare_mode(int argc, sqlite3_value** argv, int i);
+// The present moment as a date value.
+double now_ole();
+
+}  // namespace quorvane::database::query::sqlite_fn
