@@ -42,8 +42,7 @@ class DialogsTest : public ShellTest {
   // Writes the fixture database into the test's data folder.
   std::string make_database(const std::string& name = "orders.mdb") {
     const std::string path = tmp_.path() + "/data/" + name;
-    mdbfixture::WriteDatabase(mdbfixture::ParseDescription(kOrdersDescription),
-                              mdbfixture::TemplateDb::BuiltIn(), path);
+    mdbfixture::WriteDatabase(mdbfixture::ParseDescription(kOrdersDescription), path);
     return path;
   }
 
