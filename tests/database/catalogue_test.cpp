@@ -1,6 +1,7 @@
 // The catalogue procedures: the one open database, the source and field lists, the sorted record
 // set, and how each reports its failures under its own name.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <algorithm>
 
@@ -41,6 +42,7 @@ class Catalogue : public ::testing::Test {
 };
 
 TEST_F(Catalogue, InitDatabaseOpensAndReplaces) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   ASSERT_TRUE(open_database());
   EXPECT_EQ(open_database()->path(), corpus("testV2000.mdb"));
@@ -51,6 +53,7 @@ TEST_F(Catalogue, InitDatabaseOpensAndReplaces) {
 }
 
 TEST_F(Catalogue, FailedInitDatabaseKeepsThePreviousDatabase) {
+  QV_SKIP_WITHOUT_CORPUS();
   testing::TempDir dir;
   const std::string text = dir.write("notes.mdb", "These are my notes, not a database.\n");
   Init_Database(corpus("testV2000.mdb"));
@@ -82,6 +85,7 @@ TEST_F(Catalogue, ComboFillWithoutADatabaseReportsAndLeavesTheListEmpty) {
 }
 
 TEST_F(Catalogue, ComboFillListsTablesWithoutMSysNames) {
+  QV_SKIP_WITHOUT_CORPUS();
   for (const char* file : {"testV1997.mdb", "testV2000.mdb", "testV2007.accdb", "queryTestV2007.accdb"}) {
     SCOPED_TRACE(file);
     Init_Database(corpus(file));
@@ -97,6 +101,7 @@ TEST_F(Catalogue, ComboFillListsTablesWithoutMSysNames) {
 }
 
 TEST_F(Catalogue, ComboFillListsSavedQueries) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("queryTestV2000.mdb"));
   core::ListModel list;
   Combo_Fill(SourceKind::Queries, list);
@@ -107,6 +112,7 @@ TEST_F(Catalogue, ComboFillListsSavedQueries) {
 }
 
 TEST_F(Catalogue, ListFillPutsTheFieldsInFieldOrder) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   core::ListModel list;
   list.add_item("stale");
@@ -118,6 +124,7 @@ TEST_F(Catalogue, ListFillPutsTheFieldsInFieldOrder) {
 }
 
 TEST_F(Catalogue, ListFillLooksTheSourceUpBeforeClearing) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("queryTestV2000.mdb"));
   for (SourceKind kind : {SourceKind::Tables, SourceKind::Queries}) {
     core::ListModel list;
@@ -134,6 +141,7 @@ TEST_F(Catalogue, ListFillLooksTheSourceUpBeforeClearing) {
 }
 
 TEST_F(Catalogue, ListFillTablesVariantDoesNotTakeAQuery) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("queryTestV2000.mdb"));
   const auto queries = open_database()->query_names();
   ASSERT_FALSE(queries.empty());
@@ -159,6 +167,7 @@ std::vector<std::vector<std::string>> walk(RecordSet& set) {
 }
 
 TEST_F(Catalogue, GetRecordsetWithoutSortGivesTheEngineOrder) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   auto direct = open_database()->open_recordset("Table1");
   const auto engine_order = walk(*direct);
@@ -174,6 +183,7 @@ TEST_F(Catalogue, GetRecordsetWithoutSortGivesTheEngineOrder) {
 }
 
 TEST_F(Catalogue, GetRecordsetSortsByTheField) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   auto asc = Get_Recordset("Table1", "D", "Asc");
   auto desc = Get_Recordset("Table1", "D", "Desc");
@@ -189,6 +199,7 @@ TEST_F(Catalogue, GetRecordsetSortsByTheField) {
 }
 
 TEST_F(Catalogue, GetRecordsetFailuresReportAndGiveNoRecordSet) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   struct Case {
     std::string source, field, order;
@@ -212,6 +223,7 @@ TEST_F(Catalogue, GetRecordsetFailuresReportAndGiveNoRecordSet) {
 }
 
 TEST_F(Catalogue, ARecordSetOutlivesTheDatabaseItCameFrom) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   auto lazy = open_database()->open_recordset("Table1");
   auto sorted = Get_Recordset("Table1", "A", "Asc");

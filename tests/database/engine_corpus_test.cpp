@@ -1,6 +1,7 @@
 // The engine on Access files made by Access itself (Jet 3, Jet 4, ACE), checked against the
 // mdbtools programs as an independent reader.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <dirent.h>
 
@@ -44,11 +45,13 @@ std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/
 class CorpusFile : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(CorpusFile, ListsEveryTableInCatalogueOrder) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   EXPECT_EQ(db->table_names(), mdb_tables(corpus(GetParam())));
 }
 
 TEST_P(CorpusFile, EveryTableReadsAsMdbExportReadsIt) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   for (const auto& table : db->table_names()) {
     SCOPED_TRACE(table);
@@ -75,6 +78,7 @@ TEST_P(CorpusFile, EveryTableReadsAsMdbExportReadsIt) {
 }
 
 TEST_P(CorpusFile, ListsEverySavedQuery) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   std::vector<std::string> expected;
   // Saved queries are the catalogue rows of type 5, in catalogue order.
@@ -82,6 +86,13 @@ TEST_P(CorpusFile, ListsEverySavedQuery) {
     if (entry.type == object_type::Query) expected.push_back(entry.name);
   }
   EXPECT_EQ(db->query_names(), expected);
+}
+
+// Without the corpus there is no file to run CorpusFile on; this test reports the skip.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusFile);
+TEST(CorpusFiles, AreThere) {
+  QV_SKIP_WITHOUT_CORPUS();
+  EXPECT_GE(corpus_files().size(), 2u) << "no .mdb/.accdb files in " QV_CORPUS;
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFile, ::testing::ValuesIn(corpus_files()),
@@ -92,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFile, ::testing::ValuesIn(corpus_files())
                          });
 
 TEST(CorpusQueries, QueryCatalogueMatchesMdbQueries) {
+  QV_SKIP_WITHOUT_CORPUS();
   for (const char* file : {"queryTestV1997.mdb", "queryTestV2000.mdb", "queryTestV2003.mdb", "queryTestV2007.accdb"}) {
     SCOPED_TRACE(file);
     const auto db = Database::open(corpus(file));
@@ -114,6 +126,7 @@ TEST(CorpusQueries, QueryCatalogueMatchesMdbQueries) {
 }
 
 TEST(CorpusText, NonAsciiTextReadsAsUtf8) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus("testUnicodeCompV2003.mdb"));
   const auto expected = mdb_export(corpus("testUnicodeCompV2003.mdb"), "Table");
   auto set = db->open_recordset("Table");
@@ -134,6 +147,7 @@ TEST(CorpusText, NonAsciiTextReadsAsUtf8) {
 }
 
 TEST(CorpusValues, ValuesKeepTheirStoredTypes) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus("testV2000.mdb"));
   const auto columns = db->tables()->columns("Table1");
   auto set = db->open_recordset("Table1");
@@ -151,6 +165,7 @@ TEST(CorpusValues, ValuesKeepTheirStoredTypes) {
 }
 
 TEST(CorpusNames, LookupsIgnoreLetterCase) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus("testV2000.mdb"));
   EXPECT_EQ(db->table_fields("table1"), db->table_fields("Table1"));
   auto set = db->open_recordset("TABLE1");
@@ -159,6 +174,7 @@ TEST(CorpusNames, LookupsIgnoreLetterCase) {
 }
 
 TEST(CorpusNames, UnknownNamesFailWithTheirNumbers) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus("testV2000.mdb"));
   const auto number = [](auto&& call) {
     try {

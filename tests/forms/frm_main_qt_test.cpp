@@ -1,6 +1,7 @@
 // The main window on the desktop, offscreen: its texts, places and menus, the binding to the
 // model, Browse through the file dialog, and the placement round trip through the settings file.
 #include "forms/qt/frm_main.h"
+#include "support/corpus.h"
 
 #include <QAction>
 #include <QImage>
@@ -168,6 +169,7 @@ TEST_F(FrmMainTest, BrowseFillsTheSourceListAndClicksReachTheModel) {
 }
 
 TEST_F(FrmMainTest, TheCloseBoxRunsTheShutdownSteps) {
+  QV_SKIP_WITHOUT_CORPUS();
   MainWindow model;
   frmMain view(model);
   view.show();
@@ -272,6 +274,7 @@ TEST_F(FrmMainTest, StoredStatesAndFarPlacesOnTheDesktop) {
 }
 
 TEST_F(FrmMainTest, RendersWithADatabaseOpen) {
+  QV_SKIP_WITHOUT_CORPUS();
   MainWindow model;
   frmMain view(model);
   view.show();

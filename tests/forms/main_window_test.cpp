@@ -1,4 +1,5 @@
 #include "forms/main_window.h"
+#include "support/corpus.h"
 
 #include <algorithm>
 #include <cctype>
@@ -95,6 +96,7 @@ TEST_F(MainWindowTest, OptionClicksBeforeAnyDatabaseDropTheirWrites) {
 }
 
 TEST_F(MainWindowTest, OpeningADatabaseListsItsTablesInAFreshWorkingDefinition) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::string db = corpus_copy("testV2000.mdb", "sales data.mdb");
   w.mnuGenerate.set_enabled(true);
   open(db);
@@ -122,6 +124,7 @@ TEST_F(MainWindowTest, OpeningADatabaseListsItsTablesInAFreshWorkingDefinition) 
 }
 
 TEST_F(MainWindowTest, CancelledBrowseLeavesEverythingAsItWas) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::string db = corpus_copy("testV2000.mdb");
   open(db);
   w.cboTable.set_list_index(0);
@@ -141,6 +144,7 @@ TEST_F(MainWindowTest, CancelledBrowseLeavesEverythingAsItWas) {
 }
 
 TEST_F(MainWindowTest, ChoosingATableListsItsFieldsAndWritesTheSource) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   const int index = w.cboTable.count() - 1;
   const std::string table = w.cboTable.item(index);
@@ -157,6 +161,7 @@ TEST_F(MainWindowTest, ChoosingATableListsItsFieldsAndWritesTheSource) {
 }
 
 TEST_F(MainWindowTest, ChoosingAQueryWritesQuery) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("queryTestV2000.mdb"));
   w.optSourceQuery.click();
   ASSERT_EQ(w.cboTable.items(), without_system_tables(database::open_database()->query_names()));
@@ -189,6 +194,7 @@ TEST_F(MainWindowTest, SystemNamesStayOutOfTheSourceLists) {
 }
 
 TEST_F(MainWindowTest, SourceListClickedWithNothingSelectedTurnsEverythingOff) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   w.cboTable.set_list_index(0);
   w.lstColumns.set_list_index(0);
@@ -199,6 +205,7 @@ TEST_F(MainWindowTest, SourceListClickedWithNothingSelectedTurnsEverythingOff) {
 }
 
 TEST_F(MainWindowTest, ClickingAColumnMakesItTheSortColumn) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   w.cboTable.set_list_index(0);
   w.mnuGenerate.set_enabled(false);  // "unchanged" is checked against a state the rules never make
@@ -210,6 +217,7 @@ TEST_F(MainWindowTest, ClickingAColumnMakesItTheSortColumn) {
 }
 
 TEST_F(MainWindowTest, OrderAndGridOptionsWriteTheirKeys) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   struct Case {
     OptionButton* option;
@@ -238,6 +246,7 @@ TEST_F(MainWindowTest, OrderAndGridOptionsWriteTheirKeys) {
 }
 
 TEST_F(MainWindowTest, SwitchingToQueriesWithADatabaseRefillsAndWritesNothing) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("queryTestV2000.mdb"));
   w.cboTable.set_list_index(0);
   w.lstColumns.set_list_index(0);
@@ -256,6 +265,7 @@ TEST_F(MainWindowTest, SwitchingToQueriesWithADatabaseRefillsAndWritesNothing) {
 }
 
 TEST_F(MainWindowTest, OpeningASecondDatabaseStartsANewWorkingDefinition) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::string first_db = corpus_copy("testV2000.mdb");
   const std::string second_db = corpus_copy("queryTestV2000.mdb");
   open(first_db);
@@ -277,6 +287,7 @@ TEST_F(MainWindowTest, OpeningASecondDatabaseStartsANewWorkingDefinition) {
 }
 
 TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedLeavesTheWindowAsItWas) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::string good = corpus_copy("testV2000.mdb");
   open(good);
   const std::string def = workdef();
@@ -305,6 +316,7 @@ TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedLeavesTheWindowAsItWas) {
 }
 
 TEST_F(MainWindowTest, ColumnSettingsNeedASelectedColumn) {
+  QV_SKIP_WITHOUT_CORPUS();
   int shown = 0;
   w.hooks.column_settings_dialog = [&](MainWindow&) { ++shown; };
   open(corpus_copy("testV2000.mdb"));
@@ -369,6 +381,7 @@ TEST_F(MainWindowTest, AboutShowsAFreshAboutBox) {
 }
 
 TEST_F(MainWindowTest, ExitStoresThePlacementAndDeletesTheWorkingDefinition) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   const std::string def = workdef();
   ASSERT_TRUE(platform::file_exists(def));
@@ -396,6 +409,7 @@ TEST_F(MainWindowTest, ExitBeforeAnythingWasOpenedDeletesNothing) {
 }
 
 TEST_F(MainWindowTest, ExitNeverDeletesAUsersDefinitionFile) {
+  QV_SKIP_WITHOUT_CORPUS();
   // A restore that stopped half-way leaves the path naming the user's own file.
   const std::string saved = tmp_.write("tmp/sales.qvd", "[DATABASE]\nPath=/x.mdb\n");
   definition::working_definition_path() = saved;
@@ -411,6 +425,7 @@ TEST_F(MainWindowTest, ExitNeverDeletesAUsersDefinitionFile) {
 }
 
 TEST_F(MainWindowTest, AWorkingDefinitionRemovedFromOutsideIsNoFailure) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   platform::delete_file(workdef());
   open(corpus_copy("queryTestV2000.mdb"));
