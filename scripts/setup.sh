@@ -21,7 +21,7 @@ packages=(
   xauth xvfb
 )
 # Only `make fuzz` needs these: libFuzzer comes with clang's runtime libraries.
-fuzz_packages=(clang libclang-rt-14-dev)
+fuzz_packages=(clang libclang-rt-14-dev dpkg-dev)
 
 install_missing() {
   local missing=()
