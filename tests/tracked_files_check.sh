@@ -3,10 +3,11 @@
 # byte 4, whatever its name) or is byte for byte a file of the Access corpus. Access files are
 # never part of the project: tests read the corpus from beside it and the build writes fixtures.
 #   tests/tracked_files_check.sh <project root> <corpus folder>
+# The environment variable QV_CORPUS, when set, names the corpus folder instead (as for the tests).
 # Exit status 77 (skipped) when the project is not a git checkout.
 set -uo pipefail
 root=$1
-corpus=$2
+corpus=${QV_CORPUS:-$2}
 
 if ! command -v git >/dev/null || ! git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   echo "tracked_files_check: $root is not a git checkout; nothing to check"

@@ -26,7 +26,7 @@ namespace {
 using testing::ScriptedUi;
 using testing::TempDir;
 
-std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/" + name; }
+std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
 
 std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

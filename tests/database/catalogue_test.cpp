@@ -17,7 +17,7 @@ namespace {
 
 using testing::ScriptedUi;
 
-std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/" + name; }
+std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
 
 std::vector<std::string> without_msys(const std::vector<std::string>& names) {
   std::vector<std::string> kept;

@@ -24,7 +24,7 @@ using testing::mdb_tables;
 
 std::vector<std::string> corpus_files() {
   std::vector<std::string> files;
-  if (DIR* dir = ::opendir(QV_CORPUS)) {
+  if (DIR* dir = ::opendir(quorvane::testing::corpus_dir().c_str())) {
     while (const dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
       if (name.size() > 4 && (name.ends_with(".mdb") || name.ends_with(".accdb"))) files.push_back(name);
@@ -40,7 +40,7 @@ bool known_to_libmdb(int storage_type) {
          storage_type == MDB_NUMERIC || storage_type == MDB_COMPLEX;
 }
 
-std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/" + name; }
+std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
 
 class CorpusFile : public ::testing::TestWithParam<std::string> {};
 
@@ -92,7 +92,7 @@ TEST_P(CorpusFile, ListsEverySavedQuery) {
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusFile);
 TEST(CorpusFiles, AreThere) {
   QV_SKIP_WITHOUT_CORPUS();
-  EXPECT_GE(corpus_files().size(), 2u) << "no .mdb/.accdb files in " QV_CORPUS;
+  EXPECT_GE(corpus_files().size(), 2u) << "no .mdb/.accdb files in " << quorvane::testing::corpus_dir();
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFile, ::testing::ValuesIn(corpus_files()),

@@ -1,7 +1,6 @@
 // The main window on the desktop, offscreen: its texts, places and menus, the binding to the
 // model, Browse through the file dialog, and the placement round trip through the settings file.
 #include "forms/qt/frm_main.h"
-#include "support/corpus.h"
 
 #include <QAction>
 #include <QImage>

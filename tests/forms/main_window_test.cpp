@@ -1,5 +1,4 @@
 #include "forms/main_window.h"
-#include "support/corpus.h"
 
 #include <algorithm>
 #include <cctype>

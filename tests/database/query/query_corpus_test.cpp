@@ -16,7 +16,7 @@
 namespace quorvane::database::query {
 namespace {
 
-std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/" + name; }
+std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
 
 int failure_number(const std::function<void()>& f) {
   try {
