@@ -74,6 +74,7 @@ int read_everything(const std::string& path) {
 class BadFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    QV_SKIP_WITHOUT_CORPUS();
     open_database().reset();
     Init_Database(corpus("testV2000.mdb"));
     ASSERT_TRUE(open_database());
@@ -101,7 +102,6 @@ class BadFiles : public ::testing::Test {
 };
 
 TEST_F(BadFiles, FilesThatAreNoDatabaseAtAll) {
-  QV_SKIP_WITHOUT_CORPUS();
   const std::string jet3 = read_bytes(corpus("testV1997.mdb"));
   const std::string jet4 = read_bytes(corpus("testV2000.mdb"));
   std::string wrong_version = jet4.substr(0, 8192);
@@ -128,7 +128,6 @@ TEST_F(BadFiles, FilesThatAreNoDatabaseAtAll) {
 }
 
 TEST_F(BadFiles, FileWithoutReadPermission) {
-  QV_SKIP_WITHOUT_CORPUS();
   const std::string path = dir.write("locked.mdb", read_bytes(corpus("testV2000.mdb")));
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   // The reports and whether the previous database stayed open, as a user seeing them.
@@ -145,7 +144,6 @@ TEST_F(BadFiles, FileWithoutReadPermission) {
 
 // Cuts at whole pages: the catalogue may survive, the tables' pages not.
 TEST_F(BadFiles, TruncatedDatabases) {
-  QV_SKIP_WITHOUT_CORPUS();
   for (const char* name : {"testV2000.mdb", "testV1997.mdb", "testV2007.accdb", "test2V2000.mdb"}) {
     const std::string bytes = read_bytes(corpus(name));
     const std::size_t page = bytes[0x14] == 0 ? 2048 : 4096;
@@ -162,7 +160,6 @@ TEST_F(BadFiles, TruncatedDatabases) {
 // Pages overwritten with garbage, each page of small files in turn and a sample of big ones;
 // whole pages and only the rows below a data page's header.
 TEST_F(BadFiles, PagesOverwrittenWithGarbage) {
-  QV_SKIP_WITHOUT_CORPUS();
   std::mt19937 random(20261213);
   int failures = 0;
   for (const char* name : {"testV1997.mdb", "testV2000.mdb", "queryTestV2003.mdb", "testV2007.accdb",
@@ -190,7 +187,6 @@ TEST_F(BadFiles, PagesOverwrittenWithGarbage) {
 // A table whose rows are damaged: opening, listing tables and fields work; the record set
 // reports under its own name.
 TEST_F(BadFiles, DamageInATableIsReportedByTheStepThatMeetsIt) {
-  QV_SKIP_WITHOUT_CORPUS();
   std::string bytes = read_bytes(corpus("testV2000.mdb"));
   const auto db = Database::open(corpus("testV2000.mdb"));
   const CatalogueEntry* table = db->tables()->find_table("Table1");
