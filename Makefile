@@ -23,8 +23,8 @@ check-asan:
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/asan/lsan.supp:print_suppressions=0 \
 	scripts/setup.sh test
 
-# The fuzz targets (fuzz/, clang and libFuzzer, in build-fuzz), each run for FUZZ_SECONDS.
-# MDBTOOLS_SOURCE=<mdbtools 1.0.0 source tree> also builds libmdb instrumented (fuzz/run.sh).
+# The fuzz targets (fuzz/, clang and libFuzzer, in build-fuzz), each run for FUZZ_SECONDS, with
+# libmdb built instrumented from Debian's own source package of mdbtools (fuzz/run.sh).
 FUZZ_SECONDS ?= 60
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh

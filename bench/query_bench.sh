@@ -1,6 +1,6 @@
 #!/bin/sh
-# Times saved queries: the ten slowest queries of the test databases (the corpus's queryTest files
-# and the construct fixture), then the benchmark database of query_bench.txt (Big with 1,000,000
+# Times saved queries: the ten slowest queries of the test databases (the queryTest files of the
+# Access corpus in ../shared/corpus beside the project, where it is there, and the construct fixture), then the benchmark database of query_bench.txt (Big with 1,000,000
 # rows, Lines with 1,000,000, Regions with 100): loading Big into SQLite, and every saved query
 # there, the three-table join first.
 #
@@ -26,8 +26,13 @@ fixture=$build/tests/database/query/query_constructs.mdb
 big=${TMPDIR:-/tmp}/qv_query_bench.mdb
 
 echo "== the ten slowest queries of the test databases"
-"$build/bench/query_bench" "$here"/tests/data/corpus/queryTest*.mdb "$here"/tests/data/corpus/queryTest*.accdb \
-  "$fixture" --top 10
+corpus=$here/../shared/corpus
+if [ -d "$corpus" ]; then
+  "$build/bench/query_bench" "$corpus"/queryTest*.mdb "$corpus"/queryTest*.accdb "$fixture" --top 10
+else
+  echo "(no Access corpus at $corpus: the construct fixture only)"
+  "$build/bench/query_bench" "$fixture" --top 10
+fi
 
 echo
 echo "== the benchmark database"

@@ -1,4 +1,5 @@
-# libmdb built from an mdbtools source tree with the fuzz flags, standing in for the system's
+# libmdb built with the fuzz flags from Debian's own mdbtools source package (fuzz/run.sh downloads it
+# with apt-get source; no other copy is used), standing in for the system's
 # PkgConfig::LIBMDB. The system's configured mdbtools.h is used (it describes the same release
 # and the structures Debian's library was built with); mdbprivate.h comes from the tree.
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (build-fuzz, clang) and runs each for a bounded time.
 #   fuzz/run.sh [seconds per target]          (make fuzz FUZZ_SECONDS=60)
-# Environment: FUZZ_TARGETS (default: all four), FUZZ_BUILD_DIR, JOBS, MDBTOOLS_SOURCE (an mdbtools
-# 1.0.0 source tree: libmdb is then built instrumented too), FUZZ_ARGS (more libFuzzer options).
+# Environment: FUZZ_TARGETS (default: all four), FUZZ_BUILD_DIR, JOBS, FUZZ_ARGS (more libFuzzer
+# options).
+# libmdb is built instrumented too, and only ever from Debian's own source package of mdbtools
+# (the release the system's libmdb was built from), which this script downloads with
+# `apt-get source mdbtools` into <build>/mdbtools-source, adding a deb-src entry for the system's
+# Debian archive when there is none. No other copy of mdbtools is used.
 # Each target's corpus grows in <build>/corpus/<target>; crashes and their inputs land in
 # <build>/findings/<target>/. Exit status 1 when any target found something.
 set -euo pipefail
@@ -14,21 +18,46 @@ targets=${FUZZ_TARGETS:-profile_file definition saved_queries database_file}
 jobs=${JOBS:-$(nproc)}
 
 "$here/scripts/setup.sh" fuzz-deps
+
+# Debian's source package of mdbtools, unpacked once.
+sudo=
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+source_dir="$build/mdbtools-source"
+mdbtools_tree=$(find "$source_dir" -mindepth 2 -maxdepth 3 -type d -path '*/src/libmdb' 2>/dev/null | head -n 1 || true)
+if [ -z "$mdbtools_tree" ]; then
+  if ! apt-get source --print-uris mdbtools >/dev/null 2>&1; then
+    echo "fuzz: adding deb-src for Debian's archive (/etc/apt/sources.list.d/quorvane-deb-src.sources)"
+    sed -n '/^Types: *deb$/,/^$/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null |
+      sed 's/^Types: *deb$/Types: deb-src/' | $sudo tee /etc/apt/sources.list.d/quorvane-deb-src.sources >/dev/null
+    $sudo apt-get update
+  fi
+  rm -rf "$source_dir"
+  mkdir -p "$source_dir"
+  (cd "$source_dir" && apt-get source mdbtools)
+  mdbtools_tree=$(find "$source_dir" -mindepth 2 -maxdepth 3 -type d -path '*/src/libmdb' | head -n 1)
+  [ -n "$mdbtools_tree" ] || { echo "fuzz: apt-get source mdbtools gave no src/libmdb" >&2; exit 1; }
+fi
+mdbtools_tree=${mdbtools_tree%/src/libmdb}
+
 cmake -S "$here/fuzz" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  ${MDBTOOLS_SOURCE:+-DQV_MDBTOOLS_SOURCE=$MDBTOOLS_SOURCE}
+  -DQV_MDBTOOLS_SOURCE="$mdbtools_tree"
 cmake --build "$build" -j "$jobs" --target fuzz_all
 
 # Seeds: read-only folders given after each target's own corpus folder.
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds/database_file" "$seeds/saved_queries" "$seeds/definition" "$seeds/profile_file"
-for db in "$here"/tests/data/corpus/*.mdb "$here"/tests/data/corpus/*.accdb "$build"/fixtures/*.mdb \
-          "$here"/data/sample/sample.mdb; do
+# Databases: the fixtures and the sample the build writes, and the Access corpus beside the project
+# (../shared/corpus) where there is one.
+corpus_dir="$here/../shared/corpus"
+shopt -s nullglob
+corpus_dbs=("$corpus_dir"/*.mdb "$corpus_dir"/*.accdb)
+[ ${#corpus_dbs[@]} -gt 0 ] || echo "fuzz: no Access corpus at $corpus_dir; seeding from the fixtures only"
+for db in "${corpus_dbs[@]}" "$build"/fixtures/*.mdb; do
   # Files above 600 KB only slow the mutations down; the smaller ones cover the same formats.
   [ "$(stat -c %s "$db")" -le 614400 ] && cp "$db" "$seeds/database_file/"
 done
-"$build/qv_fuzz_query_seeds" "$seeds/saved_queries" "$here"/tests/data/corpus/*.mdb \
-  "$here"/tests/data/corpus/*.accdb "$build"/fixtures/*.mdb >/dev/null
+"$build/qv_fuzz_query_seeds" "$seeds/saved_queries" "${corpus_dbs[@]}" "$build"/fixtures/*.mdb >/dev/null
 cp "$here"/fuzz/seeds/saved_queries/* "$seeds/saved_queries/"
 cp "$here"/fuzz/seeds/definition/* "$seeds/definition/"
 sed "s|^Path=@SAMPLE_DIR@/sample.mdb|Path=%DB%|" "$here/data/sample/sample.qvd" > "$seeds/definition/sample.qvd"
@@ -44,6 +73,7 @@ for target in $targets; do
   mkdir -p "$corpus" "$findings"
   extra=()
   [ -d "$kept" ] && extra+=("$kept")
+  [ -d "$build/kept/$target" ] && extra+=("$build/kept/$target")  # kept databases, written by the build
   echo "== fuzz_$target for ${seconds}s"
   if ! "$build/fuzz_$target" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=4096 \
       -max_len="${max_len[$target]}" -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_ARGS:-} \

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the built program: the main window when a display is there, otherwise a batch run of the
-# bundled sample definition (data/sample/sample.qvd on data/sample/sample.mdb), printing where the
-# page was written.
+# bundled sample definition (data/sample/sample.qvd on <build>/sample/sample.mdb, which the build
+# writes from data/sample/sample.txt), printing where the page was written.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$(cd "${1:-$here/build}" && pwd)
@@ -11,10 +11,14 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
 fi
 out_dir="$build_dir/sample"
 mkdir -p "$out_dir"
+if [ ! -f "$out_dir/sample.mdb" ]; then
+  echo "run-sample: $out_dir/sample.mdb is missing; build first (make build)" >&2
+  exit 1
+fi
 # The bundled definition names its database and page with placeholders: make a copy that points
-# into this checkout and this build. (Quoted replacements are taken literally, "&" included.)
+# into this build. (Quoted replacements are taken literally, "&" included.)
 definition=$(<"$here/data/sample/sample.qvd")
-definition=${definition//@SAMPLE_DIR@/"$here/data/sample"}
+definition=${definition//@SAMPLE_DIR@/"$out_dir"}
 definition=${definition//@OUT_DIR@/"$out_dir"}
 printf '%s\n' "$definition" > "$out_dir/sample.qvd"
 status=0

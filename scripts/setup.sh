@@ -26,7 +26,7 @@ packages=(
   libglib2.0-bin
 )
 # Only `make fuzz` needs these: libFuzzer comes with clang's runtime libraries.
-fuzz_packages=(clang libclang-rt-14-dev)
+fuzz_packages=(clang libclang-rt-14-dev dpkg-dev)
 
 install_missing() {
   local missing=()

@@ -2,6 +2,7 @@
 // with a clear description and leaves the open database as it was; damage met later is reported
 // by the step that meets it; nothing crashes or hangs.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,7 +26,7 @@ namespace {
 using testing::ScriptedUi;
 using testing::TempDir;
 
-std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/" + name; }
+std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
 
 std::string read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -73,6 +74,7 @@ int read_everything(const std::string& path) {
 class BadFiles : public ::testing::Test {
  protected:
   void SetUp() override {
+    QV_SKIP_WITHOUT_CORPUS();
     open_database().reset();
     Init_Database(corpus("testV2000.mdb"));
     ASSERT_TRUE(open_database());

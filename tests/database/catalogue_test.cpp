@@ -1,6 +1,7 @@
 // The catalogue procedures: the one open database, the source and field lists, the sorted record
 // set, and how each reports its failures under its own name.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ namespace {
 
 using testing::ScriptedUi;
 
-std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/" + name; }
+std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
 
 std::vector<std::string> without_msys(const std::vector<std::string>& names) {
   std::vector<std::string> kept;
@@ -42,6 +43,7 @@ class Catalogue : public ::testing::Test {
 };
 
 TEST_F(Catalogue, InitDatabaseOpensAndReplaces) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   ASSERT_TRUE(open_database());
   EXPECT_EQ(open_database()->path(), corpus("testV2000.mdb"));
@@ -52,6 +54,7 @@ TEST_F(Catalogue, InitDatabaseOpensAndReplaces) {
 }
 
 TEST_F(Catalogue, FailedInitDatabaseKeepsThePreviousDatabase) {
+  QV_SKIP_WITHOUT_CORPUS();
   testing::TempDir dir;
   const std::string text = dir.write("notes.mdb", "These are my notes, not a database.\n");
   Init_Database(corpus("testV2000.mdb"));
@@ -83,6 +86,7 @@ TEST_F(Catalogue, ComboFillWithoutADatabaseReportsAndLeavesTheListEmpty) {
 }
 
 TEST_F(Catalogue, ComboFillListsTablesWithoutMSysNames) {
+  QV_SKIP_WITHOUT_CORPUS();
   for (const char* file : {"testV1997.mdb", "testV2000.mdb", "testV2007.accdb", "queryTestV2007.accdb"}) {
     SCOPED_TRACE(file);
     Init_Database(corpus(file));
@@ -98,6 +102,7 @@ TEST_F(Catalogue, ComboFillListsTablesWithoutMSysNames) {
 }
 
 TEST_F(Catalogue, ComboFillListsSavedQueries) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("queryTestV2000.mdb"));
   core::ListModel list;
   Combo_Fill(SourceKind::Queries, list);
@@ -135,6 +140,7 @@ TEST_F(Catalogue, SourcesAreListedInNameOrder) {
 }
 
 TEST_F(Catalogue, ListFillPutsTheFieldsInFieldOrder) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   core::ListModel list;
   list.add_item("stale");
@@ -146,6 +152,7 @@ TEST_F(Catalogue, ListFillPutsTheFieldsInFieldOrder) {
 }
 
 TEST_F(Catalogue, ListFillLooksTheSourceUpBeforeClearing) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("queryTestV2000.mdb"));
   for (SourceKind kind : {SourceKind::Tables, SourceKind::Queries}) {
     core::ListModel list;
@@ -162,6 +169,7 @@ TEST_F(Catalogue, ListFillLooksTheSourceUpBeforeClearing) {
 }
 
 TEST_F(Catalogue, ListFillTablesVariantDoesNotTakeAQuery) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("queryTestV2000.mdb"));
   const auto queries = open_database()->query_names();
   ASSERT_FALSE(queries.empty());
@@ -187,6 +195,7 @@ std::vector<std::vector<std::string>> walk(RecordSet& set) {
 }
 
 TEST_F(Catalogue, GetRecordsetWithoutSortGivesTheEngineOrder) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   auto direct = open_database()->open_recordset("Table1");
   const auto engine_order = walk(*direct);
@@ -202,6 +211,7 @@ TEST_F(Catalogue, GetRecordsetWithoutSortGivesTheEngineOrder) {
 }
 
 TEST_F(Catalogue, GetRecordsetSortsByTheField) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   auto asc = Get_Recordset("Table1", "D", "Asc");
   auto desc = Get_Recordset("Table1", "D", "Desc");
@@ -217,6 +227,7 @@ TEST_F(Catalogue, GetRecordsetSortsByTheField) {
 }
 
 TEST_F(Catalogue, GetRecordsetFailuresReportAndGiveNoRecordSet) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   struct Case {
     std::string source, field, order;
@@ -240,6 +251,7 @@ TEST_F(Catalogue, GetRecordsetFailuresReportAndGiveNoRecordSet) {
 }
 
 TEST_F(Catalogue, ARecordSetOutlivesTheDatabaseItCameFrom) {
+  QV_SKIP_WITHOUT_CORPUS();
   Init_Database(corpus("testV2000.mdb"));
   auto lazy = open_database()->open_recordset("Table1");
   auto sorted = Get_Recordset("Table1", "A", "Asc");

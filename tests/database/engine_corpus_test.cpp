@@ -1,6 +1,7 @@
 // The engine on Access files made by Access itself (Jet 3, Jet 4, ACE), checked against the
 // mdbtools programs as an independent reader.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <dirent.h>
 
@@ -24,7 +25,7 @@ using testing::mdb_tables;
 
 std::vector<std::string> corpus_files() {
   std::vector<std::string> files;
-  if (DIR* dir = ::opendir(QV_CORPUS)) {
+  if (DIR* dir = ::opendir(quorvane::testing::corpus_dir().c_str())) {
     while (const dirent* e = ::readdir(dir)) {
       const std::string name = e->d_name;
       if (name.size() > 4 && (name.ends_with(".mdb") || name.ends_with(".accdb"))) files.push_back(name);
@@ -40,7 +41,7 @@ bool known_to_libmdb(int storage_type) {
          storage_type == MDB_NUMERIC || storage_type == MDB_COMPLEX;
 }
 
-std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/" + name; }
+std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
 
 class CorpusFile : public ::testing::TestWithParam<std::string> {};
 
@@ -62,11 +63,13 @@ void expect_same_names_in_name_order(const Database& db, const std::vector<std::
 }
 
 TEST_P(CorpusFile, ListsEveryTableInNameOrder) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   expect_same_names_in_name_order(*db, db->table_names(), mdb_tables(corpus(GetParam())));
 }
 
 TEST_P(CorpusFile, EveryTableReadsAsMdbExportReadsIt) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   for (const auto& table : db->table_names()) {
     SCOPED_TRACE(table);
@@ -93,6 +96,7 @@ TEST_P(CorpusFile, EveryTableReadsAsMdbExportReadsIt) {
 }
 
 TEST_P(CorpusFile, ListsEverySavedQuery) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   std::vector<std::string> expected;
   // Saved queries are the catalogue rows of type 5, listed in name order.
@@ -100,6 +104,13 @@ TEST_P(CorpusFile, ListsEverySavedQuery) {
     if (entry.type == object_type::Query) expected.push_back(entry.name);
   }
   expect_same_names_in_name_order(*db, db->query_names(), expected);
+}
+
+// Without the corpus there is no file to run CorpusFile on; this test reports the skip.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(CorpusFile);
+TEST(CorpusFiles, AreThere) {
+  QV_SKIP_WITHOUT_CORPUS();
+  EXPECT_GE(corpus_files().size(), 2u) << "no .mdb/.accdb files in " << quorvane::testing::corpus_dir();
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFile, ::testing::ValuesIn(corpus_files()),
@@ -110,6 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFile, ::testing::ValuesIn(corpus_files())
                          });
 
 TEST(CorpusQueries, QueryCatalogueMatchesMdbQueries) {
+  QV_SKIP_WITHOUT_CORPUS();
   for (const char* file : {"queryTestV1997.mdb", "queryTestV2000.mdb", "queryTestV2003.mdb", "queryTestV2007.accdb"}) {
     SCOPED_TRACE(file);
     const auto db = Database::open(corpus(file));
@@ -132,6 +144,7 @@ TEST(CorpusQueries, QueryCatalogueMatchesMdbQueries) {
 }
 
 TEST(CorpusText, NonAsciiTextReadsAsUtf8) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus("testUnicodeCompV2003.mdb"));
   const auto expected = mdb_export(corpus("testUnicodeCompV2003.mdb"), "Table");
   auto set = db->open_recordset("Table");
@@ -152,6 +165,7 @@ TEST(CorpusText, NonAsciiTextReadsAsUtf8) {
 }
 
 TEST(CorpusValues, ValuesKeepTheirStoredTypes) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus("testV2000.mdb"));
   const auto columns = db->tables()->columns("Table1");
   auto set = db->open_recordset("Table1");
@@ -169,6 +183,7 @@ TEST(CorpusValues, ValuesKeepTheirStoredTypes) {
 }
 
 TEST(CorpusNames, LookupsIgnoreLetterCase) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus("testV2000.mdb"));
   EXPECT_EQ(db->table_fields("table1"), db->table_fields("Table1"));
   auto set = db->open_recordset("TABLE1");
@@ -177,6 +192,7 @@ TEST(CorpusNames, LookupsIgnoreLetterCase) {
 }
 
 TEST(CorpusNames, UnknownNamesFailWithTheirNumbers) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus("testV2000.mdb"));
   const auto number = [](auto&& call) {
     try {

@@ -168,6 +168,7 @@ TEST_F(FrmMainTest, BrowseFillsTheSourceListAndClicksReachTheModel) {
 }
 
 TEST_F(FrmMainTest, TheCloseBoxRunsTheShutdownSteps) {
+  QV_SKIP_WITHOUT_CORPUS();
   MainWindow model;
   frmMain view(model);
   view.show();
@@ -272,6 +273,7 @@ TEST_F(FrmMainTest, StoredStatesAndFarPlacesOnTheDesktop) {
 }
 
 TEST_F(FrmMainTest, RendersWithADatabaseOpen) {
+  QV_SKIP_WITHOUT_CORPUS();
   MainWindow model;
   frmMain view(model);
   view.show();

@@ -100,6 +100,7 @@ TEST_F(MainWindowTest, OptionClicksBeforeAnyDatabaseDropTheirWrites) {
 }
 
 TEST_F(MainWindowTest, OpeningADatabaseListsItsTablesInAFreshWorkingDefinition) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::string db = corpus_copy("testV2000.mdb", "sales data.mdb");
   w.mnuGenerate.set_enabled(true);
   open(db);
@@ -126,6 +127,7 @@ TEST_F(MainWindowTest, OpeningADatabaseListsItsTablesInAFreshWorkingDefinition) 
 }
 
 TEST_F(MainWindowTest, CancelledBrowseLeavesEverythingAsItWas) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::string db = corpus_copy("testV2000.mdb");
   open(db);
   w.cboTable.set_list_index(0);
@@ -145,6 +147,7 @@ TEST_F(MainWindowTest, CancelledBrowseLeavesEverythingAsItWas) {
 }
 
 TEST_F(MainWindowTest, ChoosingATableListsItsFieldsAndWritesTheSource) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   const int index = w.cboTable.count() - 1;
   const std::string table = w.cboTable.item(index);
@@ -161,6 +164,7 @@ TEST_F(MainWindowTest, ChoosingATableListsItsFieldsAndWritesTheSource) {
 }
 
 TEST_F(MainWindowTest, ChoosingAQueryWritesQuery) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("queryTestV2000.mdb"));
   w.optSourceQuery.click();
   ASSERT_EQ(w.cboTable.items(), without_system_tables(database::open_database()->query_names()));
@@ -193,6 +197,7 @@ TEST_F(MainWindowTest, SystemNamesStayOutOfTheSourceLists) {
 }
 
 TEST_F(MainWindowTest, SourceListClickedWithNothingSelectedTurnsEverythingOff) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   w.cboTable.set_list_index(0);
   w.lstColumns.set_list_index(0);
@@ -203,6 +208,7 @@ TEST_F(MainWindowTest, SourceListClickedWithNothingSelectedTurnsEverythingOff) {
 }
 
 TEST_F(MainWindowTest, ClickingAColumnMakesItTheSortColumn) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   w.cboTable.set_list_index(0);
   w.mnuGenerate.set_enabled(false);  // "unchanged" is checked against a state the rules never make
@@ -214,6 +220,7 @@ TEST_F(MainWindowTest, ClickingAColumnMakesItTheSortColumn) {
 }
 
 TEST_F(MainWindowTest, OrderAndGridOptionsWriteTheirKeys) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   struct Case {
     OptionButton* option;
@@ -242,6 +249,7 @@ TEST_F(MainWindowTest, OrderAndGridOptionsWriteTheirKeys) {
 }
 
 TEST_F(MainWindowTest, SwitchingToQueriesWithADatabaseRefillsAndWritesNothing) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("queryTestV2000.mdb"));
   w.cboTable.set_list_index(0);
   w.lstColumns.set_list_index(0);
@@ -260,6 +268,7 @@ TEST_F(MainWindowTest, SwitchingToQueriesWithADatabaseRefillsAndWritesNothing) {
 }
 
 TEST_F(MainWindowTest, OpeningASecondDatabaseStartsANewWorkingDefinition) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::string first_db = corpus_copy("testV2000.mdb");
   const std::string second_db = corpus_copy("queryTestV2000.mdb");
   open(first_db);
@@ -281,6 +290,7 @@ TEST_F(MainWindowTest, OpeningASecondDatabaseStartsANewWorkingDefinition) {
 }
 
 TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedLeavesTheWindowAsItWas) {
+  QV_SKIP_WITHOUT_CORPUS();
   const std::string good = corpus_copy("testV2000.mdb");
   open(good);
   const std::string def = workdef();
@@ -309,6 +319,7 @@ TEST_F(MainWindowTest, ADatabaseThatCannotBeOpenedLeavesTheWindowAsItWas) {
 }
 
 TEST_F(MainWindowTest, ColumnSettingsNeedASelectedColumn) {
+  QV_SKIP_WITHOUT_CORPUS();
   int shown = 0;
   w.hooks.column_settings_dialog = [&](MainWindow&) { ++shown; };
   open(corpus_copy("testV2000.mdb"));
@@ -373,6 +384,7 @@ TEST_F(MainWindowTest, AboutShowsAFreshAboutBox) {
 }
 
 TEST_F(MainWindowTest, ExitStoresThePlacementAndDeletesTheWorkingDefinition) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   const std::string def = workdef();
   ASSERT_TRUE(platform::file_exists(def));
@@ -413,6 +425,7 @@ TEST_F(MainWindowTest, ExitBeforeAnythingWasOpenedDeletesNothing) {
 }
 
 TEST_F(MainWindowTest, ExitNeverDeletesAUsersDefinitionFile) {
+  QV_SKIP_WITHOUT_CORPUS();
   // A restore that stopped half-way leaves the path naming the user's own file.
   const std::string saved = tmp_.write("tmp/sales.qvd", "[DATABASE]\nPath=/x.mdb\n");
   definition::working_definition_path() = saved;
@@ -428,6 +441,7 @@ TEST_F(MainWindowTest, ExitNeverDeletesAUsersDefinitionFile) {
 }
 
 TEST_F(MainWindowTest, AWorkingDefinitionRemovedFromOutsideIsNoFailure) {
+  QV_SKIP_WITHOUT_CORPUS();
   open(corpus_copy("testV2000.mdb"));
   platform::delete_file(workdef());
   open(corpus_copy("queryTestV2000.mdb"));

@@ -16,6 +16,7 @@
 #include "definition/work_def.h"
 #include "platform/files.h"
 #include "platform/profile_file.h"
+#include "support/corpus.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
 
@@ -46,7 +47,7 @@ class ShellTest : public ::testing::Test {
   // A copy of a corpus database in the test's data folder.
   std::string corpus_copy(const std::string& name, const std::string& as = {}) {
     const std::string target = tmp_.path() + "/data/" + (as.empty() ? name : as);
-    platform::copy_file(std::string(QV_CORPUS) + "/" + name, target);
+    platform::copy_file(quorvane::testing::corpus_path(name), target);
     return target;
   }
 

@@ -1,5 +1,6 @@
 // The fuzz targets' entries (fuzz/fuzz_entries.h) over every input kept from fuzzing (the inputs
-// that once crashed the program or broke an invariant, in fuzz_inputs/<target>/) and over the
+// that once crashed the program or broke an invariant, in fuzz_inputs/<target>/, or written by the
+// build from fuzz_inputs/described/ when they are databases) and over the
 // hand-written seeds, in the normal build: a finding that was fixed stays fixed. An entry stops
 // the program on a finding, which fails this test.
 #include <gtest/gtest.h>
@@ -45,6 +46,8 @@ class FuzzReplay : public ::testing::TestWithParam<Target> {
 TEST_P(FuzzReplay, KeptInputsAndSeedsRunThrough) {
   const Target& target = GetParam();
   std::vector<std::string> inputs = files_in(std::string(QV_KEPT_INPUTS) + "/" + target.name);
+  const auto built = files_in(std::string(QV_BUILT_INPUTS) + "/" + target.name);  // from descriptions
+  inputs.insert(inputs.end(), built.begin(), built.end());
   const auto seeds = files_in(std::string(QV_FUZZ_DIR) + "/seeds/" + target.name);
   inputs.insert(inputs.end(), seeds.begin(), seeds.end());
   // A database the fuzzer started from, so that the whole read is run even with nothing kept.

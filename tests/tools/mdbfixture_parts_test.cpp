@@ -5,19 +5,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "database_properties.h"
 #include "description.h"
+#include "header_page.h"
 #include "bytes.h"
 #include "index_key.h"
 #include "index_pages.h"
 #include "jet_format.h"
 #include "page_file.h"
 #include "query_rows.h"
+#include "rc4.h"
 #include "table_layout.h"
 #include "text_encoding.h"
 #include "usage_map.h"
@@ -59,6 +63,11 @@ TEST(MdbfixtureDescription, RejectsWhatCannotBeWritten) {
       {"table T\n", "table T has no columns"},
       {"table T.x\n  column A Long\n", "may not contain"},
       {"table T\n  column A Memo\n  row \"open\n", "unterminated quoted text"},
+      {"table T\n  column A Long\nproperty P Long 1\n", "line 3: property lines come before the first table or query"},
+      {"property P Memo x\n", "line 1: a property is not Memo or OLE"},
+      {"property P Long 1\nproperty p Byte 2\n", "line 2: property set twice: p"},
+      {"property P Byte 300\n", "line 1: column P: not a whole number in range: '300'"},
+      {"property-data 0xabc\n", "line 1: property-data 0x<hex bytes>"},
       {"query Q\n  from T\n", "needs a from line and a column"},
       {"query Q\n  from T\n  column A\n  join outer T U on x\n", "join kind must be inner, left or right"},
   };
@@ -243,6 +252,40 @@ query Q
   EXPECT_EQ(rows[6].name1, "C");
   EXPECT_EQ(rows[7].flag, 3);  // right join
   EXPECT_EQ(rows[11].name1, "D");
+}
+
+// The header page decoded as a reader decodes it: the settings sit where readers look for them.
+TEST(MdbfixtureHeaderPage, HoldsTheSettingsInTheEncodedBlock) {
+  const double created = 45413.396;  // 2024-05-01 09:30
+  auto page = mf::BuildHeaderPage({created});
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&page[4]), 16), std::string("Standard Jet DB\0", 16));
+  EXPECT_EQ(mf::Get32(&page[0x14]), 1u);  // Jet 4
+  EXPECT_NE(mf::Get16(&page[0x3c]), 1252u) << "the settings block is not encoded";
+  const std::uint8_t key[] = {0xc7, 0xda, 0x39, 0x6b};
+  mf::Rc4Apply(key, &page[0x18], 128);
+  EXPECT_EQ(mf::Get16(&page[0x3c]), 1252u);    // code page
+  EXPECT_EQ(mf::Get32(&page[0x3e]), 0u);       // not encrypted
+  EXPECT_EQ(mf::Get16(&page[0x6e]), 0x0409u);  // sort order General
+  double stored = 0;
+  std::memcpy(&stored, &page[0x72], sizeof stored);
+  EXPECT_EQ(stored, created);
+  // The empty password, masked with the whole days of the creation date (45413 = 0xb165).
+  for (std::size_t i = 0x42; i < 0x6a; i += 4) {
+    EXPECT_EQ(mf::Get16(&page[i]), 0u) << i;
+    EXPECT_EQ(mf::Get16(&page[i + 2]), 0xb165u) << i;
+  }
+}
+
+// Property data as Access stores it for MSysDb (the layout mdb-prop and Access read).
+TEST(MdbfixtureProperties, NamesBlockThenValuesBlock) {
+  EXPECT_TRUE(mf::EncodeProperties({}).empty());
+  const auto d = mf::ParseDescription("property Build Long 6620\nproperty V Text \"4.0\"\n");
+  EXPECT_EQ(Hex(mf::EncodeProperties(d.database_properties)),
+            "4d523200"                                          // MR2
+            "16000000" "8000" "0a00" "4200750069006c006400" "02005600"  // names: Build, V
+            "26000000" "0000" "06000000" "0000"                  // values, no group name
+            "0c00" "00" "04" "0000" "0400" "dc190000"            // Build: Long 6620
+            "0e00" "00" "0a" "0100" "0600" "34002e003000");     // V: Text "4.0"
 }
 
 // A database file read whole, as pages.

@@ -29,6 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kDescription = R"(created 2023-11-05 10:20:30
+property "ANSI Query Mode" Byte 1
+property AccessVersion Text "08.50"
 table AllTypes
   column Id Long
   column Title Text(60)
@@ -622,6 +624,13 @@ TEST_F(MdbfixtureRoundTrip, MdbTablesListsTheUserTables) {
   for (std::string line; std::getline(in, line);)
     if (!line.empty()) names.push_back(line);
   EXPECT_EQ(names, kUserTables);
+}
+
+TEST_F(MdbfixtureRoundTrip, MdbPropShowsTheDatabaseProperties) {
+  const RunResult r = RunProgram({Tool("mdb-prop"), *db_, "MSysDb"}, *dir_);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("\tANSI Query Mode: 1\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\tAccessVersion: 08.50\n"), std::string::npos) << r.out;
 }
 
 TEST_F(MdbfixtureRoundTrip, MdbSchemaShowsTheColumnTypes) {

@@ -2,6 +2,7 @@
 // rebuilt from the query catalogue and gives its fields and records, or the error Access gives
 // when it is opened as a record set.
 #include <gtest/gtest.h>
+#include "support/corpus.h"
 
 #include <map>
 
@@ -15,7 +16,7 @@
 namespace quorvane::database::query {
 namespace {
 
-std::string corpus(const std::string& name) { return std::string(QV_CORPUS) + "/" + name; }
+std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
 
 int failure_number(const std::function<void()>& f) {
   try {
@@ -29,6 +30,7 @@ int failure_number(const std::function<void()>& f) {
 class QueryCorpus : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(QueryCorpus, ListsTheNineQueries) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   auto names = db->query_names();
   std::sort(names.begin(), names.end());
@@ -41,6 +43,7 @@ TEST_P(QueryCorpus, ListsTheNineQueries) {
 // Table3 and an inner join of Table3 with Table2. Access refuses it: Table3, the optional side of
 // the outer join, takes part in an inner join ("ambiguous outer joins").
 TEST_P(QueryCorpus, SelectQueryHasAmbiguousOuterJoins) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   EXPECT_EQ(failure_number([&] { db->open_recordset("SelectQuery"); }), core::err::AmbiguousOuterJoins);
 }
@@ -48,6 +51,7 @@ TEST_P(QueryCorpus, SelectQueryHasAmbiguousOuterJoins) {
 // The same query with the second join made an outer one runs: every field name is shared by two
 // sources, so every one is qualified. The tables are empty.
 TEST_P(QueryCorpus, SharedFieldNamesAreQualified) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   QueryWorkspace ws(db->tables());
   const std::string sql =
@@ -70,6 +74,7 @@ TEST_P(QueryCorpus, SharedFieldNamesAreQualified) {
 // - the crosstab query stores Avg(...) in its WHERE criteria: Access refuses it with 3096;
 // - the union query's parts have no FROM clause: Access refuses it with 3067.
 TEST_P(QueryCorpus, OtherQueriesGiveTheErrorAccessGives) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   const std::map<std::string, int> expected = {
       {"UpdateQuery", core::err::InvalidOperation},     {"AppendQuery", core::err::InvalidOperation},
@@ -88,6 +93,7 @@ TEST_P(QueryCorpus, OtherQueriesGiveTheErrorAccessGives) {
 // independent reader, Jackcess, gives for these files); compared after reading both with the
 // same parser, so that only bracketing and spacing may differ.
 TEST_P(QueryCorpus, RebuiltQueriesReadAsTheirSql) {
+  QV_SKIP_WITHOUT_CORPUS();
   const auto db = Database::open(corpus(GetParam()));
   QueryCatalogue catalogue(db->tables());
   const std::map<std::string, std::string> expected = {

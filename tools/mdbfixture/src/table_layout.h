@@ -1,6 +1,6 @@
 // Where each column of a table lives in a row (fixed offset or place in the variable-length
 // table, null-mask bit) and how its definition reads: built for the tables of a description, or
-// read back from an existing table definition (the system tables of the template).
+// read back from an existing table definition (tests compare with files made by Access).
 #pragma once
 
 #include <cstdint>
