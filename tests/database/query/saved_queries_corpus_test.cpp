@@ -24,6 +24,7 @@
 #include "database/query/query_def.h"
 #include "database/query/saved_queries.h"
 #include "../mdb_tools.h"
+#include "support/corpus.h"
 #include "support/scripted_ui.h"
 
 namespace quorvane::database::query {
@@ -31,11 +32,7 @@ namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-const std::filesystem::path kCorpus = QV_SHARED_CORPUS;
-
-#define SKIP_WITHOUT_CORPUS()                                                                  \
-  if (!std::filesystem::is_directory(kCorpus))                                                 \
-  GTEST_SKIP() << "the shared corpus of Access files is not at " << kCorpus.string()
+const std::filesystem::path kCorpus = quorvane::testing::corpus_dir();
 
 std::vector<std::filesystem::path> corpus_databases() {
   std::vector<std::filesystem::path> files;
@@ -151,7 +148,7 @@ class SavedQueriesOfTheCorpus : public ::testing::Test {
 };
 
 TEST_F(SavedQueriesOfTheCorpus, EveryQueryGivesItsRecordsOrTheErrorAccessGives) {
-  SKIP_WITHOUT_CORPUS();
+  QV_SKIP_WITHOUT_CORPUS();
   int opened = 0;
   for (const auto& path : corpus_databases()) {
     const std::string file = path.filename().string();
@@ -345,7 +342,7 @@ struct HandWritten {
 };
 
 TEST(SavedQueriesOfNorthwind, RowsAgreeWithTheQueriesWrittenByHand) {
-  SKIP_WITHOUT_CORPUS();
+  QV_SKIP_WITHOUT_CORPUS();
   const HandWritten cases[] = {
       {"Orders Qry",
        "SELECT o.OrderID, o.CustomerID, o.EmployeeID, o.OrderDate, o.RequiredDate, o.ShippedDate, o.ShipVia, "
