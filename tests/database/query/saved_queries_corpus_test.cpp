@@ -181,7 +181,7 @@ TEST_F(SavedQueriesOfTheCorpus, EveryQueryGivesItsRecordsOrTheErrorAccessGives) 
         fields = db->query_fields(name);
         EXPECT_FALSE(fields.empty());
         const auto known = northwind_fields().find(name);
-        if (file.starts_with("northwind") && known != northwind_fields().end()) EXPECT_EQ(fields, known->second);
+        if (file.starts_with("northwind") && known != northwind_fields().end()) { EXPECT_EQ(fields, known->second); }
       }
       if (r != refused.end()) {
         refused_seen.insert(name);
@@ -189,7 +189,7 @@ TEST_F(SavedQueriesOfTheCorpus, EveryQueryGivesItsRecordsOrTheErrorAccessGives) 
         ASSERT_EQ(ui_.messages.size(), 1u);
         EXPECT_EQ(ui_.reports_from("Get_Recordset").size(), 1u);
         EXPECT_EQ(reported_number(ui_.messages[0].text), r->second.number);
-        if (!r->second.text.empty()) EXPECT_NE(ui_.messages[0].text.find(r->second.text), std::string::npos);
+        if (!r->second.text.empty()) { EXPECT_NE(ui_.messages[0].text.find(r->second.text), std::string::npos); }
         continue;
       }
       ASSERT_TRUE(set) << (ui_.messages.empty() ? std::string() : ui_.messages[0].text);
@@ -201,7 +201,7 @@ TEST_F(SavedQueriesOfTheCorpus, EveryQueryGivesItsRecordsOrTheErrorAccessGives) 
         ++walked;
       }
       EXPECT_EQ(walked, set->record_count());
-      if (file.starts_with("northwind")) EXPECT_GT(walked, 0);
+      if (file.starts_with("northwind")) { EXPECT_GT(walked, 0); }
       ++opened;
     }
     EXPECT_EQ(refused_seen.size(), refused.size()) << "a query expected to be refused is missing";
