@@ -68,6 +68,7 @@ class FuzzedCatalogue : public TableReader {
   const std::string& path() const override { return base_->path(); }
   int jet_version() const override { return base_->jet_version(); }
   int sort_order() const override { return base_->sort_order(); }
+  bool ansi_query_mode() const override { return base_->ansi_query_mode(); }
   const std::vector<CatalogueEntry>& catalogue() const override { return catalogue_; }
   const CatalogueEntry* find_table(const std::string& name) const override {
     for (const auto& entry : catalogue_) {

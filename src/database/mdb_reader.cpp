@@ -13,6 +13,7 @@
 
 #include "core/error.h"
 #include "database/names.h"
+#include "database/property_data.h"
 #include "database/text_decoding.h"
 
 namespace quorvane::database {
@@ -232,6 +233,7 @@ class MdbReader : public TableReader {
   const std::string& path() const override { return path_; }
   int jet_version() const override { return shape_.version; }
   int sort_order() const override { return base_->f->lang_id; }
+  bool ansi_query_mode() const override { return ansi_query_mode_; }
   const std::vector<CatalogueEntry>& catalogue() const override { return catalogue_; }
 
   const CatalogueEntry* find_table(const std::string& name) const override {
@@ -279,6 +281,7 @@ class MdbReader : public TableReader {
   FileShape shape_;
   Handle base_;
   std::vector<CatalogueEntry> catalogue_;
+  bool ansi_query_mode_ = false;
   mutable std::map<std::uint32_t, std::vector<ColumnInfo>> columns_;
 };
 
@@ -549,6 +552,7 @@ void MdbReader::read_catalogue() {
   const int flags = index_of("Flags");
   const int database = index_of("Database");
   const int foreign = index_of("ForeignName");
+  const int properties = index_of("LvProp");
   if (id < 0 || object_name < 0 || type < 0 || flags < 0) fail(core::err::CannotOpenDatabase, path_);
   const auto number = [](const Value& v) -> std::int64_t {
     switch (v.type) {
@@ -567,6 +571,11 @@ void MdbReader::read_catalogue() {
     if (parent >= 0) entry.parent_id = static_cast<std::int32_t>(number(row[static_cast<std::size_t>(parent)]));
     if (database >= 0) entry.database = row[static_cast<std::size_t>(database)].text;
     if (foreign >= 0) entry.foreign_name = row[static_cast<std::size_t>(foreign)].text;
+    // The database's own properties belong to the object MSysDb.
+    if (properties >= 0 && entry.name == "MSysDb") {
+      const auto mode = find_object_property(row[static_cast<std::size_t>(properties)].text, "ANSI Query Mode");
+      ansi_query_mode_ = mode && is_true(*mode);
+    }
     catalogue_.push_back(std::move(entry));
   });
 }

@@ -64,6 +64,9 @@ class TableReader {
   virtual int jet_version() const = 0;
   // The database's sort order (a Windows locale id such as 1033), used to collate text.
   virtual int sort_order() const = 0;
+  // True when the database's "ANSI Query Mode" property is set: its saved queries were written
+  // with the wildcards % and _ in Like. False when the property is missing, 0 or unreadable.
+  virtual bool ansi_query_mode() const = 0;
 
   // Every row of MSysObjects, in the catalogue's stored order.
   virtual const std::vector<CatalogueEntry>& catalogue() const = 0;

@@ -8,6 +8,7 @@ namespace quorvane::database::query::sqlite_fn {
 
 // like.cpp
 QV_FN(fn_like);
+QV_FN(fn_like_ansi);
 
 // functions_text.cpp
 QV_FN(fn_concat);

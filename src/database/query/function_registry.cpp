@@ -184,6 +184,7 @@ const FunctionSpec kFunctions[] = {
     domain("DVarP"),
     // operators of the translation
     operator_function("qv_like", 2, fn_like),
+    operator_function("qv_like_ansi", 2, fn_like_ansi),
     operator_function("qv_concat", 2, fn_concat),
     operator_function("qv_num", 1, fn_num),
     operator_function("qv_add", 2, fn_add),

@@ -1,6 +1,8 @@
 // Access's Like: * any run, ? one character, # one digit, [abc] [a-z] [!abc] character lists;
-// letter case ignored. qv_like(text, pattern) keeps its compiled pattern with the statement while
-// the pattern stays the same.
+// letter case ignored. A database in ANSI-92 query mode writes % for any run and _ for one
+// character instead (qv_like_ansi); there * and ? stand for themselves. qv_like(text, pattern)
+// and qv_like_ansi(text, pattern) keep their compiled pattern with the statement while the
+// pattern stays the same.
 #include <memory>
 #include <vector>
 
@@ -37,15 +39,22 @@ struct LikeToken {
 
 using LikePattern = std::vector<LikeToken>;
 
-LikePattern compile_like(const std::u32string& p) {
+struct Wildcards {
+  char32_t any_run;
+  char32_t one;
+};
+constexpr Wildcards kAccessWildcards{U'*', U'?'};
+constexpr Wildcards kAnsiWildcards{U'%', U'_'};
+
+LikePattern compile_like(const std::u32string& p, Wildcards w) {
   LikePattern out;
   for (std::size_t i = 0; i < p.size(); ++i) {
     LikeToken t;
     const char32_t c = p[i];
-    if (c == U'*') {
+    if (c == w.any_run) {
       if (!out.empty() && out.back().kind == LikeToken::Any) continue;
       t.kind = LikeToken::Any;
-    } else if (c == U'?') {
+    } else if (c == w.one) {
       t.kind = LikeToken::One;
     } else if (c == U'#') {
       t.kind = LikeToken::Digit;
@@ -107,23 +116,32 @@ bool match_like(const LikePattern& p, const std::u32string& s) {
   return pi == p.size();
 }
 
-}  // namespace
-
-QV_FN(fn_like) {
-  QV_UNUSED_ARGC;
+void like(sqlite3_context* ctx, sqlite3_value** argv, Wildcards wildcards) {
   if (is_null(argv[0]) || is_null(argv[1])) return sqlite3_result_null(ctx);
   // The compiled pattern is kept with the statement while the pattern argument stays the same.
   auto* pattern = static_cast<LikePattern*>(sqlite3_get_auxdata(ctx, 1));
   std::unique_ptr<LikePattern> fresh;
   if (!pattern) {
     const std::string p = text_of(argv[1]);
-    fresh = std::make_unique<LikePattern>(compile_like(folded(p.data(), static_cast<int>(p.size()))));
+    fresh = std::make_unique<LikePattern>(compile_like(folded(p.data(), static_cast<int>(p.size())), wildcards));
     pattern = fresh.get();
   }
   const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   const int n = sqlite3_value_bytes(argv[0]);
   sqlite3_result_int(ctx, match_like(*pattern, folded(s ? s : "", n)) ? 1 : 0);
   if (fresh) sqlite3_set_auxdata(ctx, 1, fresh.release(), [](void* x) { delete static_cast<LikePattern*>(x); });
+}
+
+}  // namespace
+
+QV_FN(fn_like) {
+  QV_UNUSED_ARGC;
+  like(ctx, argv, kAccessWildcards);
+}
+
+QV_FN(fn_like_ansi) {
+  QV_UNUSED_ARGC;
+  like(ctx, argv, kAnsiWildcards);
 }
 
 }  // namespace quorvane::database::query::sqlite_fn

@@ -58,6 +58,7 @@ class QueryWorkspace : public SourceProvider {
   std::shared_ptr<const SourceSchema> source(const std::string& name) override;
   std::vector<Value> column_values(const std::string& sql,
                                    const std::vector<std::shared_ptr<const SourceSchema>>& sources) override;
+  bool ansi_wildcards() const override { return tables_->ansi_query_mode(); }
 
  private:
   struct Compiled {

@@ -293,10 +293,13 @@ Typed Translator::binary(const Expr& e, Context& ctx) {
   Typed t;
   const ValueType ta = value_type(a), tb = value_type(b);
   switch (e.op) {
-    case Op::Like:
+    case Op::Like: {
+      // The database's query mode decides the wildcards, once for the whole translation.
+      const char* like = provider_.ansi_wildcards() ? "qv_like_ansi(" : "qv_like(";
       t.condition = true;
-      t.sql = std::string("(") + (e.negated ? "NOT " : "") + "qv_like(" + text_sql(a) + ", " + text_sql(b) + "))";
+      t.sql = std::string("(") + (e.negated ? "NOT " : "") + like + text_sql(a) + ", " + text_sql(b) + "))";
       return t;
+    }
     case Op::And:
     case Op::Or:
       if (is_integral_type(ta) && ta != ValueType::Boolean && is_integral_type(tb) && tb != ValueType::Boolean &&

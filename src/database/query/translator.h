@@ -41,6 +41,9 @@ class SourceProvider {
   // Runs a one-column SELECT over the given sources (made ready first) and returns its values.
   virtual std::vector<Value> column_values(const std::string& sql,
                                            const std::vector<std::shared_ptr<const SourceSchema>>& sources) = 0;
+  // True when the database's queries use the ANSI-92 wildcards of Like (% and _) instead of
+  // Access's own (* and ?).
+  virtual bool ansi_wildcards() const = 0;
 };
 
 struct Translation {
