@@ -1,5 +1,6 @@
 // How the engine matches names of tables, queries and fields: letter case ignored, in every
-// script ("Größe" finds "GRÖSSE" only where the letters themselves match case-insensitively).
+// script ("Größe" finds "GRÖßE" but not "GRÖSSE": letters match one for one), by the rule of
+// case_fold.h.
 #pragma once
 
 #include <string_view>

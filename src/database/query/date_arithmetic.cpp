@@ -1,12 +1,16 @@
 #include "database/query/date_arithmetic.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 
 #include "database/query/ole_date.h"
 #include "database/query/value_text.h"
 
 namespace quorvane::database::query {
+
+namespace chr = std::chrono;
 
 namespace {
 
@@ -45,8 +49,8 @@ std::int64_t day_number(double ole) {
 // 0..6: days since the first day of the week.
 int day_index(std::int64_t days, int first_day_of_week) {
   if (first_day_of_week < 1 || first_day_of_week > 7) first_day_of_week = locale_first_day();
-  // Day 0 (1899-12-30) was a Saturday (7).
-  const int sunday_based = static_cast<int>(((days + 6) % 7 + 7) % 7);  // 0 Sunday
+  const chr::weekday wd{chr::sys_days{chr::year{1899} / chr::December / 30} + chr::days{days % 7}};
+  const int sunday_based = static_cast<int>(wd.c_encoding());  // 0 Sunday
   return ((sunday_based - (first_day_of_week - 1)) % 7 + 7) % 7;
 }
 
@@ -105,15 +109,9 @@ std::optional<double> date_add(const std::string& interval, double number, doubl
     const std::int64_t total = static_cast<std::int64_t>(c.year) * 12 + (c.month - 1) + months;
     const int y = static_cast<int>(floor_div(total, 12));
     const int m = static_cast<int>(total - static_cast<std::int64_t>(y) * 12) + 1;
-    int last = 31;
-    while (last > 28) {
-      int yy, mm, dd;
-      civil_from_days(days_from_civil(y, m, last), yy, mm, dd);
-      if (mm == m) break;
-      --last;
-    }
-    const int d = std::min(c.day, last);
     if (y < 100 || y > 9999) return std::nullopt;
+    const auto last = chr::year_month_day_last{chr::year{y}, chr::month_day_last{chr::month{static_cast<unsigned>(m)}}};
+    const int d = std::min(c.day, static_cast<int>(static_cast<unsigned>(last.day())));
     result = ole_from_parts(days_from_civil(y, m, d), secs);
   } else {
     std::int64_t delta;

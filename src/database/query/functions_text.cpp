@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "database/case_fold.h"
 #include "database/query/function_impls.h"
 #include "database/query/sqlite_values.h"
 #include "database/query/value_text.h"
@@ -208,7 +209,7 @@ QV_FN(fn_strcomp) {
   const auto b = plain_text(argv[1]);
   if (!a || !b) return sqlite3_result_null(ctx);
   const bool text = text_compare_mode(argc, argv, 2);
-  const int r = QString::compare(*a, *b, text ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  const int r = text ? compare_folded(a->toStdString(), b->toStdString()) : QString::compare(*a, *b, Qt::CaseSensitive);
   sqlite3_result_int(ctx, r < 0 ? -1 : r > 0 ? 1 : 0);
 }
 

@@ -1,6 +1,7 @@
 #include "database/query/ole_date.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -9,22 +10,22 @@ namespace quorvane::database::query {
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date (after H. Hinnant's public algorithm).
-std::int64_t unix_days(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+namespace chr = std::chrono;
+
+constexpr chr::sys_days kEpoch = chr::sys_days{chr::year{1899} / chr::December / 30};
+
+// The Gregorian calendar repeats every 400 years, which are 146097 days. Years outside the range
+// std::chrono::year holds (DateSerial may ask for year 200000) are moved by whole cycles into it.
+constexpr std::int64_t kCycleYears = 400;
+constexpr std::int64_t kCycleDays = 146097;
+
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
-const std::int64_t kEpoch = unix_days(1899, 12, 30);
-
 int days_in_month(int y, int m) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m == 2) return ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0) ? 29 : 28;
-  return kDays[m - 1];
+  return static_cast<int>(static_cast<unsigned>((chr::year{y} / chr::month{static_cast<unsigned>(m)} / chr::last).day()));
 }
 
 int current_year() {
@@ -58,27 +59,22 @@ struct Piece {
 }  // namespace
 
 std::int64_t days_from_civil(int year, int month, int day) {
-  // Month overflow first (DateSerial semantics), then day offset from the first of the month.
-  std::int64_t y = year;
-  std::int64_t m = month - 1;
-  y += m >= 0 ? m / 12 : -((11 - m) / 12);
-  m = ((m % 12) + 12) % 12;
-  return unix_days(y, static_cast<unsigned>(m + 1), 1) - kEpoch + (day - 1);
+  // Month overflow first (DateSerial semantics), then the day as an offset from the first.
+  const std::int64_t months = static_cast<std::int64_t>(year) * 12 + (month - 1);
+  std::int64_t y = floor_div(months, 12);
+  const auto m = static_cast<unsigned>(months - y * 12 + 1);
+  const std::int64_t cycles = floor_div(y - 2000, kCycleYears);
+  y -= cycles * kCycleYears;
+  const chr::sys_days first{chr::year{static_cast<int>(y)} / chr::month{m} / 1};
+  return (first - kEpoch).count() + cycles * kCycleDays + (day - 1);
 }
 
 void civil_from_days(std::int64_t days, int& year, int& month, int& day) {
-  std::int64_t z = days + kEpoch + 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-  const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-  year = static_cast<int>(y + (m <= 2));
-  month = static_cast<int>(m);
-  day = static_cast<int>(d);
+  const std::int64_t cycles = floor_div(days, kCycleDays);
+  const chr::year_month_day ymd{kEpoch + chr::days{days - cycles * kCycleDays}};
+  year = static_cast<int>(ymd.year()) + static_cast<int>(cycles * kCycleYears);
+  month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  day = static_cast<int>(static_cast<unsigned>(ymd.day()));
 }
 
 double ole_from_parts(std::int64_t days, std::int64_t seconds_of_day) {

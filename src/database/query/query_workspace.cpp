@@ -2,11 +2,10 @@
 
 #include <sqlite3.h>
 
-#include <QString>
-
 #include <cmath>
 #include <cstdio>
 
+#include "database/case_fold.h"
 #include "database/mdb_reader.h"
 #include "database/names.h"
 #include "database/query/access_types.h"
@@ -18,8 +17,6 @@
 namespace quorvane::database::query {
 
 namespace {
-
-std::string folded(const std::string& name) { return QString::fromUtf8(name.c_str()).toCaseFolded().toStdString(); }
 
 std::string quoted(const std::string& internal) { return "\"" + internal + "\""; }
 
@@ -269,7 +266,7 @@ void QueryWorkspace::fail_sqlite(const std::string& what) {
 }
 
 std::shared_ptr<const SourceSchema> QueryWorkspace::source(const std::string& name) {
-  const std::string key = folded(name);
+  const std::string key = folded_utf8(name);
   auto found = loaded_.find(key);
   if (found != loaded_.end()) return found->second.schema;
 
@@ -311,7 +308,7 @@ std::shared_ptr<const SourceSchema> QueryWorkspace::source(const std::string& na
 }
 
 QueryWorkspace::Compiled& QueryWorkspace::compile(const QueryDef& def) {
-  const std::string key = folded(def.name);
+  const std::string key = folded_utf8(def.name);
   auto found = compiled_.find(key);
   if (found != compiled_.end()) return found->second;
   if (compiling_.count(key)) fail(core::err::CircularReference, def.name);

@@ -1,5 +1,6 @@
-// Text compared without regard to letter case, as queries compare text for equality: a table for
-// ASCII, Unicode case folding for the rest. A byte that is not UTF-8 stands for itself.
+// Text compared without regard to letter case, as queries compare text for equality, joins and
+// grouping: the engine's one case-insensitive rule (database/case_fold.h) in the shapes SQLite
+// and Like call it.
 #pragma once
 
 #include <string>

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "database/query/date_arithmetic.h"
 #include "database/query/lexer.h"
 #include "database/query/ole_date.h"
 #include "database/query/parser.h"
@@ -152,6 +153,44 @@ TEST(DateTexts, ReadAsAccessReadsThem) {
   // Before 1899-12-30 the fraction still counts forward from midnight.
   EXPECT_DOUBLE_EQ(*parse_date_text("12/29/1899 06:00", DateOrder::MDY), -1.25);
   EXPECT_DOUBLE_EQ(*parse_date_text("12/31/1899 18:00", DateOrder::MDY), 1.75);
+}
+
+// Calendar days at the edges of the date range and of the leap-year rules (century years are
+// leap years only every 400 years), with their day numbers and weekdays (1 Sunday).
+TEST(DateTexts, CalendarDaysAcrossTheRange) {
+  struct Day {
+    int year, month, day;
+    std::int64_t number;
+    int weekday;
+  };
+  const Day days[] = {
+      {100, 1, 1, -657434, 6},   {100, 2, 28, -657376, 1},  {100, 3, 1, -657375, 2},
+      {1582, 10, 4, -115869, 2}, {1582, 10, 15, -115858, 6}, {1600, 2, 29, -109512, 3},
+      {1700, 3, 1, -72987, 2},   {1899, 12, 29, -1, 6},      {1899, 12, 30, 0, 7},
+      {1900, 2, 28, 60, 4},      {1900, 3, 1, 61, 5},        {2000, 2, 29, 36585, 3},
+      {2100, 3, 1, 73110, 2},    {9999, 12, 31, 2958465, 6},
+  };
+  for (const Day& d : days) {
+    SCOPED_TRACE(std::to_string(d.year) + "-" + std::to_string(d.month) + "-" + std::to_string(d.day));
+    EXPECT_EQ(days_from_civil(d.year, d.month, d.day), d.number);
+    int y = 0, m = 0, dd = 0;
+    civil_from_days(d.number, y, m, dd);
+    EXPECT_EQ((std::vector<int>{y, m, dd}), (std::vector<int>{d.year, d.month, d.day}));
+    EXPECT_EQ(weekday(static_cast<double>(d.number)), d.weekday);
+    EXPECT_EQ(weekday(static_cast<double>(d.number) + (d.number < 0 ? -0.75 : 0.75)), d.weekday);
+  }
+  EXPECT_TRUE(ole_in_range(-657434.0));
+  EXPECT_TRUE(ole_in_range(2958465.99));
+  EXPECT_FALSE(ole_in_range(-657435.0));
+  EXPECT_FALSE(ole_in_range(2958466.0));
+  // Month and day overflow as DateSerial takes them, also far outside the four-digit years.
+  EXPECT_EQ(days_from_civil(1899, 12 + 12 * 100, 30), days_from_civil(1999, 12, 30));
+  EXPECT_EQ(days_from_civil(2024, -11, 1), days_from_civil(2023, 1, 1));
+  EXPECT_EQ(days_from_civil(2024, 3, 0), days_from_civil(2024, 2, 29));
+  EXPECT_EQ(days_from_civil(100400, 1, 1) - days_from_civil(100000, 1, 1), 146097);
+  int y = 0, m = 0, dd = 0;
+  civil_from_days(days_from_civil(100000, 2, 29), y, m, dd);
+  EXPECT_EQ((std::vector<int>{y, m, dd}), (std::vector<int>{100000, 2, 29}));
 }
 
 // Catalogue rows as Access writes them for queries the fixture builder cannot make: crosstab
