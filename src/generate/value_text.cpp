@@ -1,7 +1,8 @@
 #include "generate/value_text.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "database/value_text.h"
 
 namespace quorvane::generate {
 
@@ -15,12 +16,6 @@ constexpr qint64 kAccessEpochJulianDay = 2415019;
 // Further from day 0 than this a date value cannot be shown as a date (QDate's years end sooner).
 constexpr double kMaxAccessDays = 1.0e9;
 constexpr int kSecondsPerDay = 24 * 60 * 60;
-
-void append_integer(std::string& out, std::int64_t value) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
-}
 
 }  // namespace
 
@@ -49,21 +44,22 @@ void ValueText::append(std::string& out, const Value& value) {
     case ValueType::Binary:
       return;
     case ValueType::Boolean:
-      out += value.boolean ? "True" : "False";
+      out += database::boolean_text(value.boolean);
       return;
     case ValueType::Byte:
     case ValueType::Integer:
     case ValueType::Long:
-      append_integer(out, value.integer);
+      database::append_integer_text(out, value.integer);
       return;
     case ValueType::Single:
-      append_real(out, value.real, 7, true);
+      // Rounded to the Single it is first, as the field holds it.
+      database::append_number_text(out, static_cast<float>(value.real), 7, decimal_point_);
       return;
     case ValueType::Double:
-      append_real(out, value.real, 15, false);
+      database::append_number_text(out, value.real, 15, decimal_point_);
       return;
     case ValueType::Currency:
-      append_currency(out, value.integer);
+      database::append_currency_text(out, value.integer, decimal_point_);
       return;
     case ValueType::DateTime:
       append_access_date(out, value.real);
@@ -81,45 +77,8 @@ void ValueText::append(std::string& out, const Value& value) {
 
 void ValueText::append_decimal_point(std::string& out) { out += decimal_point_; }
 
-void ValueText::append_real(std::string& out, double value, int significant_digits, bool single) {
-  if (value == 0.0) value = 0.0;  // no "-0"
-  char digits[64];
-  const auto result = single ? std::to_chars(digits, digits + sizeof digits, static_cast<float>(value),
-                                             std::chars_format::general, significant_digits)
-                             : std::to_chars(digits, digits + sizeof digits, value,
-                                             std::chars_format::general, significant_digits);
-  char* const end = result.ptr;
-  char* point = end;
-  for (char* p = digits; p < end; ++p) {
-    if (*p == 'e') *p = 'E';
-    if (*p == '.') point = p;
-  }
-  if (point == end || decimal_point_ == ".") {
-    out.append(digits, end);
-    return;
-  }
-  out.append(digits, point);
-  append_decimal_point(out);
-  out.append(point + 1, end);
-}
-
-void ValueText::append_currency(std::string& out, std::int64_t ten_thousandths) {
-  std::uint64_t magnitude = ten_thousandths < 0 ? 0 - static_cast<std::uint64_t>(ten_thousandths)
-                                                : static_cast<std::uint64_t>(ten_thousandths);
-  if (ten_thousandths < 0) out += '-';
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, magnitude / 10000).ptr;
-  out.append(digits, end);
-  unsigned fraction = static_cast<unsigned>(magnitude % 10000);
-  if (fraction == 0) return;
-  append_decimal_point(out);
-  char places[4];
-  int count = 4;
-  for (int i = 3; i >= 0; --i, fraction /= 10) places[i] = static_cast<char>('0' + fraction % 10);
-  while (places[count - 1] == '0') --count;
-  out.append(places, static_cast<std::size_t>(count));
-}
-
+// Differs from CStr, which keeps a Decimal's digits as the engine carries them: a cell shows no
+// trailing zeros, as for every other number.
 void ValueText::append_decimal(std::string& out, std::string_view digits) {
   const auto point = digits.find('.');
   if (point == std::string_view::npos) {
@@ -136,9 +95,11 @@ void ValueText::append_decimal(std::string& out, std::string_view digits) {
   out += fraction;
 }
 
+// Differs from CStr (query::date_to_text) in the year: the page writes four digits, so that 1900
+// and 2000 stay apart in a column of dates; the rules for midnight and a time alone are the same.
 void ValueText::append_access_date(std::string& out, double days) {
   if (!std::isfinite(days) || std::fabs(days) > kMaxAccessDays) {
-    append_real(out, days, 15, false);
+    database::append_number_text(out, days, 15, decimal_point_);
     return;
   }
   // The whole part counts days from day 0; the fraction, whatever the sign, is the time of day.

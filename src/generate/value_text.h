@@ -1,5 +1,7 @@
 // Field values as a page shows them, by the user's regional settings (QLocale::system() unless
-// told otherwise): whole numbers plainly; Single and Double with up to 7 and 15 significant digits,
+// told otherwise). Yes/No, whole numbers, Single, Double and currency follow the rules shared with
+// CStr (database/value_text.h); dates and Decimal values are the page's own. In short: whole
+// numbers plainly; Single and Double with up to 7 and 15 significant digits,
 // the locale's decimal separator and no trailing zeros; currency with up to four decimals and no
 // symbol; dates as the short date, with the time when it is not midnight (a value holding only a
 // time of day shows the time alone); Yes/No as "True"/"False"; Null, binary and OLE values as
@@ -31,8 +33,6 @@ class ValueText {
   void append_date_time(std::string& out, const QDateTime& moment);
 
  private:
-  void append_real(std::string& out, double value, int significant_digits, bool single);
-  void append_currency(std::string& out, std::int64_t ten_thousandths);
   void append_decimal(std::string& out, std::string_view digits);
   void append_access_date(std::string& out, double days);
   void append_decimal_point(std::string& out);

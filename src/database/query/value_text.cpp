@@ -5,8 +5,9 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "database/value_text.h"
 
 namespace quorvane::database::query {
 
@@ -59,29 +60,15 @@ const LocaleConventions& conventions() {
 }
 
 std::string number_to_text(double v, int digits) {
-  if (v == 0) return "0";
+  // Differs from the page, which never meets these in a field: CStr words them.
   if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "Infinity" : "-Infinity");
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*g", digits, v);
-  std::string s = buf;
-  const std::size_t e = s.find('e');
-  if (e != std::string::npos) {
-    std::string mantissa = s.substr(0, e);
-    std::string exponent = s.substr(e + 1);
-    const char sign = exponent[0] == '-' ? '-' : '+';
-    if (exponent[0] == '-' || exponent[0] == '+') exponent.erase(0, 1);
-    while (exponent.size() > 2 && exponent[0] == '0') exponent.erase(0, 1);
-    if (exponent.size() < 2) exponent = "0" + exponent;
-    s = mantissa + "E" + sign + exponent;
-  }
-  const std::string dec = ss(conventions().decimal);
-  if (dec != ".") {
-    const std::size_t p = s.find('.');
-    if (p != std::string::npos) s.replace(p, 1, dec);
-  }
+  std::string s;
+  append_number_text(s, v, digits, ss(conventions().decimal));
   return s;
 }
 
+// Differs from the page in the year: CStr writes the locale's short date as it is, the page with
+// four digits. The rules for midnight and a time alone are the same.
 std::string date_to_text(double ole) {
   std::int64_t days = 0, secs = 0;
   ole_to_parts(ole, days, secs);
@@ -97,29 +84,24 @@ std::string date_to_text(double ole) {
 std::string value_to_text(const Value& v) {
   switch (v.type) {
     case ValueType::Null: return {};
-    case ValueType::Boolean: return v.boolean ? "True" : "False";
+    case ValueType::Boolean: return std::string(boolean_text(v.boolean));
     case ValueType::Byte:
     case ValueType::Integer:
-    case ValueType::Long: return std::to_string(v.integer);
+    case ValueType::Long: {
+      std::string s;
+      append_integer_text(s, v.integer);
+      return s;
+    }
     case ValueType::Single: return number_to_text(v.real, 7);
     case ValueType::Double: return number_to_text(v.real, 15);
     case ValueType::Currency: {
-      // Up to four decimals, trailing zeros left out.
-      const std::int64_t whole = v.integer / 10000;
-      std::int64_t frac = v.integer % 10000;
-      std::string s = (v.integer < 0 && whole == 0 ? "-" : "") + std::to_string(whole);
-      if (frac < 0) frac = -frac;
-      if (frac != 0) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(frac));
-        std::string f = buf;
-        while (!f.empty() && f.back() == '0') f.pop_back();
-        s += ss(conventions().decimal) + f;
-      }
+      std::string s;
+      append_currency_text(s, v.integer, ss(conventions().decimal));
       return s;
     }
     case ValueType::DateTime: return date_to_text(v.real);
     case ValueType::Binary: return {};
+    // Decimal differs from the page, which drops trailing zeros: CStr keeps the digits as carried.
     default: return v.text;
   }
 }

@@ -1,7 +1,9 @@
 // Values as text and text as values, the way Access's conversions (CStr, &, CDbl, CDate) do it
 // under the user's regional settings (QLocale::system()): numbers with up to 15 significant
 // digits and the locale's decimal separator, Yes/No as "True"/"False", dates as the short date
-// plus the time when it is not midnight.
+// plus the time when it is not midnight. Yes/No, whole numbers, Single, Double and currency follow
+// the rules shared with the page (database/value_text.h); dates, Decimal values and numbers that
+// are not finite are CStr's own.
 #pragma once
 
 #include <QLocale>
