@@ -36,14 +36,7 @@ Translator::Result Translator::crosstab(const SelectCore& c, Scope* outer) {
   }
   scope.current_output = -1;
 
-  std::string where;
-  if (c.where) {
-    Context ctx;
-    ctx.scope = &scope;
-    ctx.allow_aggregate = false;
-    ctx.clause = c.where.get();
-    where = " WHERE " + expr(*c.where, ctx).sql;
-  }
+  const std::string where = where_clause(c, scope);
   Context pctx;
   pctx.scope = &scope;
   pctx.allow_aggregate = false;

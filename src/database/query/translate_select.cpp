@@ -62,6 +62,15 @@ std::vector<std::string> Translator::field_names(const std::vector<OutputColumn>
   return names;
 }
 
+std::string Translator::where_clause(const SelectCore& c, Scope& scope) {
+  if (!c.where) return {};
+  Context ctx;
+  ctx.scope = &scope;
+  ctx.allow_aggregate = false;
+  ctx.clause = c.where.get();
+  return " WHERE " + expr(*c.where, ctx).sql;
+}
+
 Translator::Result Translator::core(const SelectCore& c, Scope* outer, bool union_part) {
   if (c.crosstab) return crosstab(c, outer);
   Scope scope;
@@ -83,14 +92,7 @@ Translator::Result Translator::core(const SelectCore& c, Scope* outer, bool unio
   }
   scope.current_output = -1;
 
-  std::string where;
-  if (c.where) {
-    Context ctx;
-    ctx.scope = &scope;
-    ctx.allow_aggregate = false;
-    ctx.clause = c.where.get();
-    where = " WHERE " + expr(*c.where, ctx).sql;
-  }
+  const std::string where = where_clause(c, scope);
   std::string group;
   std::vector<std::string> group_order;  // the groups' order when the query gives none
   for (const auto& g : c.group_by) {

@@ -172,6 +172,9 @@ class Translator {
   // shows a field of the same name from another source; else Expr1000 + the column's position.
   static std::vector<std::string> field_names(const std::vector<OutputColumn>& cols, const std::vector<Typed>& out);
 
+  // " WHERE <criteria>" of a SELECT (no aggregate allowed there), or nothing without criteria.
+  std::string where_clause(const SelectCore& c, Scope& scope);
+
   Result core(const SelectCore& c, Scope* outer, bool union_part);
 
   // ---- translate_crosstab.cpp
