@@ -41,27 +41,7 @@ std::uint64_t WriteTable(const PendingTable& t, PageFile& file) {
   data.Finish();
   if (data.rows() > 0xffffffffULL) throw std::runtime_error("too many rows in " + t.spec->name);
 
-  // Usage maps: owned pages and pages with room, for the table and for each long-value column.
-  std::vector<UsageMapRow> maps;
-  auto with_room = [](std::optional<std::uint32_t> p) {
-    return p ? std::vector<std::uint32_t>{*p} : std::vector<std::uint32_t>{};
-  };
-  maps.push_back(BuildUsageMap(data.data_pages(), file));
-  maps.push_back(BuildUsageMap(with_room(data.last_data_page()), file));
-  std::vector<std::size_t> long_columns;
-  for (std::size_t i = 0; i < t.layout.columns.size(); ++i) {
-    if (!jet::IsLongValue(t.layout.columns[i].type)) continue;
-    long_columns.push_back(i);
-    maps.push_back(BuildUsageMap(data.long_value_pages(i), file));
-    maps.push_back(BuildUsageMap(with_room(data.last_long_value_page(i)), file));
-  }
-  const auto pointers = WriteUsageMapRows(maps, file);
-  TableDefMaps def_maps;
-  def_maps.owned = pointers[0];
-  def_maps.free = pointers[1];
-  for (std::size_t k = 0; k < long_columns.size(); ++k)
-    def_maps.long_values.push_back(
-        {t.layout.columns[long_columns[k]].number, pointers[2 + 2 * k], pointers[3 + 2 * k]});
+  const TableDefMaps def_maps = WriteTableUsageMaps(data, t.layout, {}, file);
   WriteTableDef(BuildTableDef(t.layout, static_cast<std::uint32_t>(data.rows()), def_maps),
                 t.tdef_page, file);
   return data.rows();

@@ -179,29 +179,9 @@ void SystemCatalog::WriteTable(Table& t, PageFile& file) const {
     indexes.push_back(std::move(ix));
   }
 
-  // Usage maps: the table's pages and those with room, the same for each long-value column,
-  // then each index's pages.
-  auto with_room = [](std::optional<std::uint32_t> p) {
-    return p ? std::vector<std::uint32_t>{*p} : std::vector<std::uint32_t>{};
-  };
-  std::vector<UsageMapRow> maps = {BuildUsageMap(data.data_pages(), file),
-                                   BuildUsageMap(with_room(data.last_data_page()), file)};
-  std::vector<std::size_t> long_columns;
-  for (std::size_t i = 0; i < t.layout.columns.size(); ++i) {
-    if (!jet::IsLongValue(t.layout.columns[i].type)) continue;
-    long_columns.push_back(i);
-    maps.push_back(BuildUsageMap(data.long_value_pages(i), file));
-    maps.push_back(BuildUsageMap(with_room(data.last_long_value_page(i)), file));
-  }
-  maps.insert(maps.end(), index_maps.begin(), index_maps.end());
-  const auto map_pointers = WriteUsageMapRows(maps, file);
-  TableDefMaps def_maps;
-  def_maps.owned = map_pointers[0];
-  def_maps.free = map_pointers[1];
-  for (std::size_t k = 0; k < long_columns.size(); ++k)
-    def_maps.long_values.push_back(
-        {t.layout.columns[long_columns[k]].number, map_pointers[2 + 2 * k], map_pointers[3 + 2 * k]});
-  for (std::size_t k = 0; k < indexes.size(); ++k) indexes[k].owned_map = map_pointers[2 + 2 * long_columns.size() + k];
+  std::vector<std::uint32_t> index_map_pointers;
+  const TableDefMaps def_maps = WriteTableUsageMaps(data, t.layout, index_maps, file, &index_map_pointers);
+  for (std::size_t k = 0; k < indexes.size(); ++k) indexes[k].owned_map = index_map_pointers[k];
   WriteTableDef(BuildTableDef(t.layout, static_cast<std::uint32_t>(t.rows.size()), def_maps,
                               jet::kTableTypeSystem, indexes),
                 t.def->tdef_page, file);

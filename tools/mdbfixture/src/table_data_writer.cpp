@@ -72,4 +72,33 @@ void TableDataWriter::Finish() {
   for (auto& p : lval_page_) Flush(p);
 }
 
+TableDefMaps WriteTableUsageMaps(const TableDataWriter& data, const TableLayout& layout,
+                                 const std::vector<UsageMapRow>& extra, PageFile& file,
+                                 std::vector<std::uint32_t>* extra_pointers) {
+  auto with_room = [](std::optional<std::uint32_t> p) {
+    return p ? std::vector<std::uint32_t>{*p} : std::vector<std::uint32_t>{};
+  };
+  std::vector<UsageMapRow> maps = {BuildUsageMap(data.data_pages(), file),
+                                   BuildUsageMap(with_room(data.last_data_page()), file)};
+  std::vector<std::size_t> long_columns;
+  for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+    if (!jet::IsLongValue(layout.columns[i].type)) continue;
+    long_columns.push_back(i);
+    maps.push_back(BuildUsageMap(data.long_value_pages(i), file));
+    maps.push_back(BuildUsageMap(with_room(data.last_long_value_page(i)), file));
+  }
+  maps.insert(maps.end(), extra.begin(), extra.end());
+  const auto pointers = WriteUsageMapRows(maps, file);
+  TableDefMaps def_maps;
+  def_maps.owned = pointers[0];
+  def_maps.free = pointers[1];
+  for (std::size_t k = 0; k < long_columns.size(); ++k)
+    def_maps.long_values.push_back(
+        {layout.columns[long_columns[k]].number, pointers[2 + 2 * k], pointers[3 + 2 * k]});
+  if (extra_pointers)
+    extra_pointers->assign(pointers.begin() + static_cast<std::ptrdiff_t>(2 + 2 * long_columns.size()),
+                           pointers.end());
+  return def_maps;
+}
+
 }  // namespace quorvane::mdbfixture

@@ -9,6 +9,8 @@
 #include "data_page.h"
 #include "page_file.h"
 #include "row_encoder.h"
+#include "table_def_writer.h"
+#include "usage_map.h"
 
 namespace quorvane::mdbfixture {
 
@@ -50,5 +52,12 @@ class TableDataWriter : public LongValueStore {
   std::vector<std::vector<std::uint32_t>> lval_pages_;
   std::vector<std::optional<std::uint32_t>> last_lval_page_;
 };
+
+// Writes the usage maps of a finished table: its pages and those with room, the same for each
+// long-value column, then `extra` (its indexes' maps). Returns the definition's map pointers;
+// `extra_pointers`, when given, gets the row pointers of `extra` in order.
+TableDefMaps WriteTableUsageMaps(const TableDataWriter& data, const TableLayout& layout,
+                                 const std::vector<UsageMapRow>& extra, PageFile& file,
+                                 std::vector<std::uint32_t>* extra_pointers = nullptr);
 
 }  // namespace quorvane::mdbfixture
