@@ -40,15 +40,24 @@
 namespace quorvane::forms::qt {
 namespace {
 
-// The style options of a group box, as the group box paints itself.
-class GroupBoxOptions : public QGroupBox {
- public:
-  static QStyleOptionGroupBox of(const QGroupBox* box) {
-    QStyleOptionGroupBox option;
-    static_cast<const GroupBoxOptions*>(box)->initStyleOption(&option);
-    return option;
+// The style options of a group box as it paints itself (QGroupBox::initStyleOption is protected),
+// built from its public state: frame, title, alignment, flat or not, check box or not.
+QStyleOptionGroupBox group_box_options(const QGroupBox* box) {
+  QStyleOptionGroupBox option;
+  option.initFrom(box);
+  option.text = box->title();
+  option.lineWidth = 1;
+  option.midLineWidth = 0;
+  option.textAlignment = box->alignment();
+  option.subControls = QStyle::SC_GroupBoxFrame;
+  if (!box->title().isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
+  if (box->isCheckable()) {
+    option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    option.state |= box->isChecked() ? QStyle::State_On : QStyle::State_Off;
   }
-};
+  option.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+  return option;
+}
 
 QString name_of(const QWidget* w) { return w->objectName().isEmpty() ? w->metaObject()->className() : w->objectName(); }
 
@@ -99,7 +108,7 @@ QString text_fault(QWidget* w) {
     return {};
   }
   if (auto* box = qobject_cast<QGroupBox*>(w)) {
-    const QStyleOptionGroupBox option = GroupBoxOptions::of(box);
+    const QStyleOptionGroupBox option = group_box_options(box);
     const QRect title = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, w);
     // The style sizes the title's box from the text: the box must lie within the frame.
     if (!w->rect().contains(title)) return "its title does not fit: " + rect_text(title);
