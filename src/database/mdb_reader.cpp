@@ -363,6 +363,7 @@ struct ColumnPlan {
   bool hyperlink = false;
   std::int32_t complex_id = 0;
   int out = -1;  // place in the row handed out; -1 for a hidden column
+  bool wanted = true;  // decoded by this read; else Null (TableReader::read)
   std::shared_ptr<const TableReader::ComplexCells> cells;  // loaded when the rows are read
 };
 
@@ -382,7 +383,8 @@ class OpenTable {
   OpenTable& operator=(const OpenTable&) = delete;
 
   std::vector<ColumnInfo> columns() const;
-  void read_rows(const RowCallback& on_row);
+  // `wanted` as TableReader::read takes it.
+  void read_rows(const RowCallback& on_row, const std::vector<bool>& wanted = {});
   // The ComplexID of the visible column `name` (letter case ignored): 0 for a column of another
   // kind, -1 when there is no such column.
   std::int32_t complex_id_of(const std::string& name) const;
@@ -394,6 +396,7 @@ class OpenTable {
   void plan_columns(std::uint32_t definition_page);
   void decode(const MdbColumn& col, const MdbField& field, Value& value);
   void decode_calculated(const MdbColumn& col, const MdbField& field, Value& value);
+  void skip(const MdbColumn& col, const MdbField& field, bool calculated, Value& value) const;
   void complex_text(const ColumnPlan& plan, Value& value);
   void read_long_value(const unsigned char* field, int size, std::string& out);
   void decode_text(const unsigned char* bytes, std::size_t size, std::string& out);
@@ -479,10 +482,11 @@ class MdbReader : public TableReader {
     return found;
   }
 
-  void read(const std::string& table, const RowCallback& on_row) const override {
+  using TableReader::read;
+  void read(const std::string& table, const std::vector<bool>& wanted, const RowCallback& on_row) const override {
     const CatalogueEntry& entry = require(table);
     OpenTable open(*this, definition_page(entry), entry.name);
-    open.read_rows(on_row);
+    open.read_rows(on_row, wanted);
   }
 
   std::shared_ptr<const ComplexCells> complex_cells(const std::string& table,
@@ -930,6 +934,38 @@ void OpenTable::decode_calculated(const MdbColumn& col, const MdbField& field, V
   }
 }
 
+// A column this read does not decode: Null, once the checks are made that tell a damaged row (the
+// value's bytes inside the page, as many as its type needs, a memo or OLE value's header); what
+// the value says, and for memo and OLE values the pages it points to, is not read.
+void OpenTable::skip(const MdbColumn& col, const MdbField& field, bool calculated, Value& value) const {
+  value.type = ValueType::Null;
+  value.text.clear();
+  if (col.col_type == MDB_BOOL || field.is_null) return;
+  const auto page_size = static_cast<long>(reader_.shape().page_size);
+  if (field.siz < 0 || field.start < 0 || static_cast<long>(field.start) + field.siz > page_size) damaged();
+  int need = 0;
+  switch (col.col_type) {
+    case MDB_BYTE: need = 1; break;
+    case MDB_INT: need = 2; break;
+    case MDB_LONGINT:
+    case MDB_COMPLEX:
+    case MDB_FLOAT: need = 4; break;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME:
+    case kTypeLargeNumber: need = 8; break;
+    case MDB_REPID: need = 16; break;
+    case MDB_NUMERIC: need = 17; break;
+    case kTypeDateTimeExtended: need = static_cast<int>(kExtendedDateSize); break;
+    case MDB_MEMO:
+    case MDB_OLE: need = field.siz == 0 ? 0 : MDB_MEMO_OVERHEAD; break;
+    default: break;
+  }
+  // A calculated value is Null when too short; only a memo's header must be whole.
+  if (calculated && col.col_type != MDB_MEMO) need = 0;
+  if (field.siz < need) damaged();
+}
+
 namespace {
 
 // One element of a multi-valued cell as text, by its own type's rules; "." as decimal point.
@@ -973,7 +1009,7 @@ void OpenTable::complex_text(const ColumnPlan& plan, Value& value) {
   }
 }
 
-void OpenTable::read_rows(const RowCallback& on_row) {
+void OpenTable::read_rows(const RowCallback& on_row, const std::vector<bool>& wanted) {
   MdbHandle* mdb = mdb_.get();
   MdbTableDef* table = table_.get();
   const auto& shape = reader_.shape();
@@ -992,7 +1028,14 @@ void OpenTable::read_rows(const RowCallback& on_row) {
 
   std::vector<MdbField> fields(table->num_cols);
   std::vector<Value> row(visible_);
+  bool every = true;
   for (ColumnPlan& plan : plans_) {
+    const auto out = static_cast<std::size_t>(plan.out);
+    plan.wanted = wanted.empty() || (plan.out >= 0 && out < wanted.size() && wanted[out]);
+    if (!plan.wanted) {
+      every = false;
+      continue;
+    }
     if (plan.kind == ColumnPlan::Kind::Complex &&
         (plan.complex == ComplexKind::MultiValue || plan.complex == ComplexKind::Attachment)) {
       plan.cells = reader_.cells_of(plan.complex_id);
@@ -1031,7 +1074,7 @@ void OpenTable::read_rows(const RowCallback& on_row) {
       if (size == 0) continue;
       start &= static_cast<int>(kOffsetMask);
       if (mdb_crack_row(table, start, size, fields.data()) < 0) damaged();
-      if (plain_) {
+      if (plain_ && every) {
         for (unsigned i = 0; i < table->num_cols; ++i) {
           decode(*column(static_cast<unsigned>(fields[i].colnum)), fields[i], row[i]);
         }
@@ -1041,6 +1084,10 @@ void OpenTable::read_rows(const RowCallback& on_row) {
           const ColumnPlan& plan = plans_[c];
           if (plan.out < 0) continue;
           Value& value = row[static_cast<std::size_t>(plan.out)];
+          if (!plan.wanted) {
+            skip(*column(c), fields[i], plan.kind == ColumnPlan::Kind::Calculated, value);
+            continue;
+          }
           switch (plan.kind) {
             case ColumnPlan::Kind::Calculated: decode_calculated(*column(c), fields[i], value); break;
             case ColumnPlan::Kind::Complex:

@@ -110,7 +110,14 @@ class TableReader {
   // empty when it holds none, and empty too when its hidden table is missing or damaged. Such a
   // cell's `integer` keeps the record's link (its key in complex_cells), 0 when it has none.
   // Version-history columns are left out, as in columns().
-  virtual void read(const std::string& table, const RowCallback& on_row) const = 0;
+  void read(const std::string& table, const RowCallback& on_row) const { read(table, {}, on_row); }
+  // The same, decoding only the columns `wanted` marks (by place in columns(); a column past its
+  // end is not wanted; empty: every column). The others are Null in every row: their values are
+  // not decoded, and the pages a memo, OLE or calculated memo value points to, the hidden rows of a
+  // multi-valued or attachment column, are not read. Damage in the row itself (its place on the
+  // page, a column's bytes outside the row or too short for the column's type) fails as before
+  // whatever is wanted; damage only in what an unwanted value points to is not seen.
+  virtual void read(const std::string& table, const std::vector<bool>& wanted, const RowCallback& on_row) const = 0;
 
   // The elements of each cell of a multi-valued or attachment column, keyed by the number the
   // table's cell holds (the record's link to the hidden table); every element typed. Empty for

@@ -113,7 +113,9 @@ std::string load_elements(sqlite3* db, const TableReader& reader, const std::str
     if (sqlite3_prepare_v2(db, insert.c_str(), -1, &st, nullptr) != SQLITE_OK) failure = sqlite3_errmsg(db);
     std::int64_t record = 0;
     if (failure.empty() && cells && !cells->empty()) {
-      reader.read(table, [&](std::vector<Value>& row) {
+      std::vector<bool> link(index + 1, false);
+      link[index] = true;  // only the cells' links are read
+      reader.read(table, link, [&](std::vector<Value>& row) {
         ++record;
         if (!failure.empty() || index >= row.size()) return;
         const Value& cell = row[index];

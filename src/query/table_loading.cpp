@@ -117,7 +117,8 @@ void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter&
     bool filtering = checked.has_value();
     for (;;) {
       try {
-        t.reader->read(t.table, [&](std::vector<Value>& row) {
+        // Columns no statement reads are not decoded either (Null in every row).
+        t.reader->read(t.table, needed, [&](std::vector<Value>& row) {
           const std::size_t n = std::min(row.size(), s.fields.size());
           // A value of another kind than its column's would be converted differently by the cast
           // than by the column: such a record is stored without the check.
