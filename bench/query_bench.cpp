@@ -2,7 +2,7 @@
 // record set and its walk), each in a freshly opened database so that loading the tables the
 // query reads is counted, then once more with the tables loaded, and the slowest listed first.
 //   query_bench <database>... [--query <name>]... [--top N] [--sort <field> Asc|Desc]
-//   query_bench <database> --load <table>      reading a table alone, and reading it into SQLite
+//   query_bench <database> --load <table>      reading a table alone, and loading all of it into SQLite
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -97,14 +97,16 @@ int load_cost(const std::string& path, const std::string& table) {
   start = std::chrono::steady_clock::now();
   cpu = cpu_seconds();
   long long counted = 0;
-  ws.run_statement("SELECT Count(*) FROM [" + table + "]",
+  // A table is loaded with the columns a statement names (none for Count(*) alone): the * of the
+  // derived table names them all, so every column of every record is loaded.
+  ws.run_statement("SELECT Count(*) FROM (SELECT * FROM [" + table + "])",
                    [&](std::vector<database::Value>& row) { counted = row[0].integer; });
   const double loaded = seconds_since(start), loaded_cpu = cpu_seconds() - cpu;
   start = std::chrono::steady_clock::now();
   ws.run_statement("SELECT Count(*) FROM [" + table + "]", [&](std::vector<database::Value>&) {});
   const double again = seconds_since(start);
   std::printf("%s: %lld rows (wall / processor seconds)\n  read through the engine: %.3f / %.3f\n"
-              "  read and loaded into SQLite: %.3f / %.3f\n  counted again in SQLite: %.3f\n",
+              "  read and loaded into SQLite (every column): %.3f / %.3f\n  counted again in SQLite: %.3f\n",
               table.c_str(), rows, read, read_cpu, loaded, loaded_cpu, again);
   return counted == rows ? 0 : 1;
 }

@@ -136,6 +136,7 @@ class QueryWorkspace : public SourceProvider {
   std::optional<core::ErrorRecord> pending_failure_;   // raised inside SQLite, thrown after it
   int next_table_ = 0;
   int next_view_ = 0;
+  bool feed_registered_ = false;  // qv_feed (record_feed.h), which loading reads, is known to db_
 };
 
 }  // namespace quorvane::database::query

@@ -29,6 +29,24 @@ void bind_stored(sqlite3_stmt* st, int i, const Value& v) {
   }
 }
 
+void result_stored(sqlite3_context* ctx, const Value& v) {
+  switch (v.type) {
+    case ValueType::Null: sqlite3_result_null(ctx); break;
+    case ValueType::Boolean: sqlite3_result_int(ctx, v.boolean ? -1 : 0); break;
+    case ValueType::Byte:
+    case ValueType::Integer:
+    case ValueType::Long: sqlite3_result_int64(ctx, v.integer); break;
+    case ValueType::Currency: sqlite3_result_double(ctx, static_cast<double>(v.integer) / 10000.0); break;
+    case ValueType::Single:
+    case ValueType::Double:
+    case ValueType::DateTime:
+    case ValueType::DateTimeExtended: sqlite3_result_double(ctx, v.real); break;
+    case ValueType::Decimal: sqlite3_result_double(ctx, std::strtod(v.text.c_str(), nullptr)); break;
+    case ValueType::Binary: sqlite3_result_blob(ctx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC); break;
+    default: sqlite3_result_text(ctx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC); break;
+  }
+}
+
 bool is_null(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 std::string text_of(sqlite3_value* v) {

@@ -25,6 +25,8 @@ namespace quorvane::database::query::sqlite_fn {
 // numbers. Text and binary data are not copied: `v` must stay alive until the statement has
 // stepped.
 void bind_stored(sqlite3_stmt* st, int i, const Value& v);
+// The same value as a function's result (as bind_stored binds it; text and binary data not copied).
+void result_stored(sqlite3_context* ctx, const Value& v);
 bool is_null(sqlite3_value* v);
 std::string text_of(sqlite3_value* v);
 // A number, a number text; nothing for Null and text that is not a number.

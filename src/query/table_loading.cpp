@@ -10,6 +10,7 @@
 #include "query/function_registry.h"
 #include "query/prepared_statement.h"
 #include "query/query_workspace.h"
+#include "query/record_feed.h"
 #include "query/sqlite_values.h"
 #include "query/translator.h"
 #include "query/used_columns.h"
@@ -46,6 +47,9 @@ bool fits(const Value& v, ValueClass c) {
   return v.type == ValueType::Null || c == ValueClass::Other || value_class(v.type) == c;
 }
 
+// Records stored by one run of a loading statement.
+constexpr std::size_t kBatchRecords = 512;
+
 }  // namespace
 
 void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter& wanted) {
@@ -61,18 +65,22 @@ void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter&
     if (covered) return;
     filter = t.filter.shared_with(wanted);
   }
-  std::string insert = "INSERT INTO " + quoted(s.sql_name) + " VALUES (";
-  for (std::size_t i = 0; i < s.fields.size(); ++i) insert += i ? ", ?" : "?";
+  // The records go to SQLite a batch at a time, read from qv_feed (record_feed.h) by one INSERT.
+  // Columns no statement reads stay Null: their values are neither decoded, copied nor stored.
+  const std::string feed = std::string(" FROM ") + kFeedFunction + "(?1) AS \"f\"";
+  const auto fed = [](std::size_t i) { return "\"f\".\"c" + std::to_string(i) + "\""; };
+  std::string insert = "INSERT INTO " + quoted(s.sql_name) + " SELECT ";
+  for (std::size_t i = 0; i < s.fields.size(); ++i) insert += (i ? ", " : "") + (needed[i] ? fed(i) : "NULL");
   if (s.fields.empty()) insert += "NULL";
-  insert += ")";
-  // With a filter, each record goes through the filter's conditions in SQLite, as a one-row
-  // source with the loaded columns' types and collations; records it turns down are not stored.
+  insert += feed;
+  // With a filter, the batch's records go through the filter's conditions in SQLite, as a source
+  // with the loaded columns' types and collations; records it turns down are not stored.
   std::string filtered;
   std::vector<ValueClass> classes(s.fields.size());
   if (!filter.empty()) {
     filtered = "INSERT INTO " + quoted(s.sql_name) + " SELECT * FROM (SELECT ";
     for (std::size_t i = 0; i < s.fields.size(); ++i) {
-      const std::string p = "?" + std::to_string(i + 1);
+      const std::string p = fed(i);
       classes[i] = value_class(s.fields[i].type);
       std::string value = p;
       const std::string type = sql_column_type(s.fields[i].type);
@@ -81,7 +89,7 @@ void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter&
       if (classes[i] == ValueClass::Text) value = "CAST(" + p + " AS TEXT)" + type.substr(type.find(' '));
       filtered += (i ? ", " : "") + value + " AS " + quoted("c" + std::to_string(i));
     }
-    filtered += ") AS " + quoted(kFilterAlias) + " WHERE ";
+    filtered += feed + ") AS " + quoted(kFilterAlias) + " WHERE ";
     for (std::size_t i = 0; i < filter.conditions.size(); ++i)
       filtered += (i ? " AND (" : "(") + filter.conditions[i] + ")";
   }
@@ -97,8 +105,14 @@ void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter&
     if (s.fields.empty()) create += "\"c_\"";
     exec(create + ")");
   }
+  if (!feed_registered_) {
+    require_connection();
+    if (register_record_feed(db_) != SQLITE_OK) fail_sqlite(sqlite3_errmsg(db_));
+    feed_registered_ = true;
+  }
   exec("BEGIN");
   try {
+    if (s.fields.size() > kFeedColumns) fail_sqlite("too many columns");
     Prepared plain(db_, insert);
     if (!plain) fail_sqlite(sqlite3_errmsg(db_));
     std::optional<Prepared> checked;
@@ -107,43 +121,58 @@ void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter&
       // A condition SQLite cannot prepare here only costs the filter.
       if (!*checked) checked.reset();
     }
-    // Columns no statement reads stay Null: their values are neither copied nor stored.
-    for (std::size_t i = 0; i < s.fields.size(); ++i) {
-      if (needed[i]) continue;
-      sqlite3_bind_null(plain.get(), static_cast<int>(i + 1));
-      if (checked) sqlite3_bind_null(checked->get(), static_cast<int>(i + 1));
-    }
     struct ConditionFailed {};
     bool filtering = checked.has_value();
+    // Values are moved into the batch and the emptied ones handed back to the reader, which fills
+    // them again: no allocation per record once the batch is full.
+    FeedBatch batch;
+    batch.rows.assign(kBatchRecords, std::vector<Value>(s.fields.size()));
+    std::vector<std::size_t> read_columns;
+    for (std::size_t i = 0; i < s.fields.size(); ++i) {
+      if (needed[i]) read_columns.push_back(i);
+    }
+    bool batch_checked = false;
+    const auto store = [&] {
+      if (batch.size == 0) return;
+      sqlite3_stmt* st = batch_checked ? checked->get() : plain.get();
+      bind_feed(st, 1, &batch);
+      const int rc = sqlite3_step(st);
+      sqlite3_reset(st);
+      batch.size = 0;
+      if (rc != SQLITE_DONE) {
+        if (batch_checked) throw ConditionFailed{};
+        fail_sqlite(sqlite3_errmsg(db_));
+      }
+    };
     for (;;) {
       try {
+        batch.size = 0;
         // Columns no statement reads are not decoded either (Null in every row).
         t.reader->read(t.table, needed, [&](std::vector<Value>& row) {
-          const std::size_t n = std::min(row.size(), s.fields.size());
           // A value of another kind than its column's would be converted differently by the cast
           // than by the column: such a record is stored without the check.
           bool check = filtering;
-          for (std::size_t i = 0; i < n && check; ++i) {
-            if (needed[i] && !fits(row[i], classes[i])) check = false;
+          for (std::size_t k = 0; k < read_columns.size() && check; ++k) {
+            const std::size_t i = read_columns[k];
+            if (i < row.size() && !fits(row[i], classes[i])) check = false;
           }
-          sqlite3_stmt* st = check ? checked->get() : plain.get();
-          for (std::size_t i = 0; i < n; ++i) {
-            if (needed[i]) sqlite_fn::bind_stored(st, static_cast<int>(i + 1), row[i]);
+          // Records are stored in the order they are read.
+          if (check != batch_checked) store();
+          batch_checked = check;
+          std::vector<Value>& record = batch.rows[batch.size++];
+          for (const std::size_t i : read_columns) {
+            if (i < row.size()) std::swap(record[i], row[i]);
           }
-          for (std::size_t i = n; i < s.fields.size(); ++i) sqlite3_bind_null(st, static_cast<int>(i + 1));
-          if (sqlite3_step(st) != SQLITE_DONE) {
-            sqlite3_reset(st);
-            if (check) throw ConditionFailed{};
-            fail_sqlite(sqlite3_errmsg(db_));
-          }
-          sqlite3_reset(st);
+          if (batch.size == kBatchRecords) store();
         });
+        store();
         break;
       } catch (const ConditionFailed&) {
         // The conditions fail on a record where the statement may never evaluate them (another
         // condition false first): the table is loaded again, whole.
         pending_failure_.reset();
         filtering = false;
+        batch_checked = false;
         exec("DELETE FROM " + quoted(s.sql_name));
       }
     }
