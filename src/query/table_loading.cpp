@@ -55,15 +55,17 @@ constexpr std::size_t kBatchRecords = 512;
 void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter& wanted) {
   const SourceSchema& s = *t.schema;
   if (needed.size() != s.fields.size()) needed.assign(s.fields.size(), true);
-  LoadFilter filter = wanted;
+  // The element tables of multi-valued and attachment columns link to the record's number in the
+  // file, which is its rowid only when every record is loaded: such a table is never narrowed.
+  LoadFilter filter = t.has_elements ? LoadFilter{} : wanted;
   if (t.loaded) {
-    bool covered = t.filter.admits_all_of(wanted);
+    bool covered = t.filter.admits_all_of(filter);
     for (std::size_t i = 0; i < needed.size(); ++i) {
       if (needed[i] && !t.columns[i]) covered = false;
       needed[i] = needed[i] || t.columns[i];
     }
     if (covered) return;
-    filter = t.filter.shared_with(wanted);
+    filter = t.filter.shared_with(filter);
   }
   // The records go to SQLite a batch at a time, read from qv_feed (record_feed.h) by one INSERT.
   // Columns no statement reads stay Null: their values are neither decoded, copied nor stored.

@@ -15,7 +15,8 @@ std::vector<bool> used_columns(std::string_view sql, std::size_t count) {
       digits = true;
       ++i;
     }
-    if (digits && i < sql.size() && sql[i] == '"' && number < count) used[number] = true;
+    const bool of_source = at >= 2 && sql[at - 1] == '.' && sql[at - 2] == '"';
+    if (of_source && digits && i < sql.size() && sql[i] == '"' && number < count) used[number] = true;
   }
   return used;
 }

@@ -82,6 +82,28 @@ TEST(TableLoading, BatchesKeepTheRecordsAndTheirOrder) {
   }
 }
 
+// The values of multi-valued and attachment columns are tied to their records by the record's
+// place in the table: criteria on such a table do not narrow its load.
+TEST(TableLoading, ElementsStayWithTheirRecordsUnderCriteria) {
+  const auto reader = open_mdb_reader(fixture());
+  QueryWorkspace whole(reader);
+  run(whole, "SELECT * FROM Mixed");
+  run(whole, "SELECT Id, Tags.Value, Files.FileName FROM Mixed");
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"SELECT Id, Tags.Value FROM Mixed WHERE Id >= 2", 2},         // record 2 holds none, 3 one
+      {"SELECT Id, Files.FileName FROM Mixed WHERE Id >= 2", 3},     // none, then two files
+      {"SELECT Id, Tags.Value FROM Mixed WHERE Name Is Not Null", 3},  // a, b; c
+      {"SELECT Id, Tags FROM Mixed WHERE Id > 1", 2},
+  };
+  for (const auto& [statement, count] : cases) {
+    SCOPED_TRACE(statement);
+    QueryWorkspace ws(reader);
+    const Rows rows = run(ws, statement);
+    EXPECT_EQ(rows, run(whole, statement));
+    EXPECT_EQ(rows.size(), count);
+  }
+}
+
 // The fixture with every long-value page's row offsets pointing off the page.
 std::string with_damaged_long_values(const quorvane::testing::TempDir& dir) {
   std::ifstream in(fixture(), std::ios::binary);
