@@ -89,11 +89,17 @@ class FuzzedCatalogue : public TableReader {
             column("Name1", ValueType::Text),      column("Name2", ValueType::Text),
             column("Order", ValueType::Binary)};
   }
-  void read(const std::string& table, const RowCallback& on_row) const override {
-    if (!database::same_name(table, kQueries)) return base_->read(table, on_row);
+  using TableReader::read;
+  void read(const std::string& table, const std::vector<bool>& wanted, const RowCallback& on_row) const override {
+    if (!database::same_name(table, kQueries)) return base_->read(table, wanted, on_row);
     std::vector<Value> row;
     for (const auto& stored : rows_) {
       row = stored;
+      if (!wanted.empty()) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+          if (i >= wanted.size() || !wanted[i]) row[i] = Value::null();
+        }
+      }
       on_row(row);
     }
   }
