@@ -4,14 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <queue>
 
 #include "core/error.h"
+#include "database/memory_budget.h"
 #include "database/row_codec.h"
 #include "database/sort_key.h"
 #include "platform/files.h"
@@ -25,16 +24,8 @@ constexpr std::size_t kRecordHeader = 8;  // key length, row length (32 bits eac
 constexpr std::size_t kReadBuffer = std::size_t{256} << 10;
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
 
-std::size_t initial_budget() {
-  if (const char* mb = std::getenv("QV_SORT_MEMORY_MB")) {
-    const long long value = std::atoll(mb);
-    if (value > 0) return static_cast<std::size_t>(value) << 20;
-  }
-  return std::size_t{64} << 20;
-}
-
-std::atomic<std::size_t>& budget_value() {
-  static std::atomic<std::size_t> value{initial_budget()};
+MemoryBudget& budget() {
+  static MemoryBudget value("QV_SORT_MEMORY_MB", std::size_t{64} << 20);
   return value;
 }
 
@@ -395,8 +386,8 @@ std::unique_ptr<RowStream> RowSorter::finish() {
   return stream;
 }
 
-std::size_t sort_memory_budget() { return budget_value().load(); }
+std::size_t sort_memory_budget() { return budget().bytes(); }
 
-void set_sort_memory_budget(std::size_t bytes) { budget_value().store(bytes); }
+void set_sort_memory_budget(std::size_t bytes) { budget().set(bytes); }
 
 }  // namespace quorvane::database

@@ -34,6 +34,7 @@ std::string qt_time(const QString& fmt, const CivilDateTime& c) {
 }
 
 std::string two(int v) {
+  if (v >= 0 && v < 100) return {static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", v);
   return buf;

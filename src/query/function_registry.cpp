@@ -212,9 +212,7 @@ QV_FN(fn_sortkey) {
   if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) return sqlite3_result_value(ctx, argv[0]);
   const auto* collator = static_cast<const TextCollator*>(sqlite3_user_data(ctx));
   std::string key;
-  collator->append_key(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
-                                        static_cast<std::size_t>(sqlite3_value_bytes(argv[0]))),
-                       key);
+  collator->append_key(text_view(argv[0]), key);
   sqlite3_result_blob(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 

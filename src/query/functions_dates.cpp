@@ -107,39 +107,39 @@ QV_FN(fn_time) {
 
 namespace {
 
-void date_component(sqlite3_context* ctx, sqlite3_value* v, const char* interval) {
+// Year, Month, Day, Hour, Minute and Second: one part of the date's calendar form (what DatePart
+// gives for "yyyy", "m", "d", "h", "n" and "s"), without reading an interval per record.
+void date_component(sqlite3_context* ctx, sqlite3_value* v, int CivilDateTime::*part) {
   const auto d = date_of(v);
   if (!d || !ole_in_range(*d)) return sqlite3_result_null(ctx);
-  const auto part = date_part(interval, *d);
-  if (!part) return sqlite3_result_null(ctx);
-  sqlite3_result_int(ctx, *part);
+  sqlite3_result_int(ctx, civil_from_ole(*d).*part);
 }
 
 }  // namespace
 
 QV_FN(fn_year) {
   QV_UNUSED_ARGC;
-  date_component(ctx, argv[0], "yyyy");
+  date_component(ctx, argv[0], &CivilDateTime::year);
 }
 QV_FN(fn_month) {
   QV_UNUSED_ARGC;
-  date_component(ctx, argv[0], "m");
+  date_component(ctx, argv[0], &CivilDateTime::month);
 }
 QV_FN(fn_day) {
   QV_UNUSED_ARGC;
-  date_component(ctx, argv[0], "d");
+  date_component(ctx, argv[0], &CivilDateTime::day);
 }
 QV_FN(fn_hour) {
   QV_UNUSED_ARGC;
-  date_component(ctx, argv[0], "h");
+  date_component(ctx, argv[0], &CivilDateTime::hour);
 }
 QV_FN(fn_minute) {
   QV_UNUSED_ARGC;
-  date_component(ctx, argv[0], "n");
+  date_component(ctx, argv[0], &CivilDateTime::minute);
 }
 QV_FN(fn_second) {
   QV_UNUSED_ARGC;
-  date_component(ctx, argv[0], "s");
+  date_component(ctx, argv[0], &CivilDateTime::second);
 }
 
 QV_FN(fn_weekday) {

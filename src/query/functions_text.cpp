@@ -3,6 +3,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -26,27 +27,59 @@ QV_FN(fn_concat) {
 
 namespace {
 
+// A text function's text. Texts of ASCII characters alone (most) are cut and cased byte by byte;
+// others go through QString, whose UTF-16 units are the characters Access counts.
+struct TextArgument {
+  std::string bytes;
+  bool ascii = true;
+  QString wide() const { return qtext(bytes); }
+};
+
 // Text functions take the static type of their text as the last argument.
+std::optional<TextArgument> text_argument(int argc, sqlite3_value** argv) {
+  auto t = text_arg(argv[0], type_code(argv[argc - 1]));
+  if (!t) return std::nullopt;
+  TextArgument a{std::move(*t)};
+  for (const char c : a.bytes) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      a.ascii = false;
+      break;
+    }
+  }
+  return a;
+}
+
 std::optional<QString> qstring_arg(int argc, sqlite3_value** argv) {
   const auto t = text_arg(argv[0], type_code(argv[argc - 1]));
   if (!t) return std::nullopt;
   return qtext(*t);
 }
 
+std::size_t clamped(std::int64_t n, std::size_t size) {
+  return static_cast<std::size_t>(std::min<std::int64_t>(n, static_cast<std::int64_t>(size)));
+}
+
 }  // namespace
 
 QV_FN(fn_left) {
-  const auto s = qstring_arg(argc, argv);
+  const auto s = text_argument(argc, argv);
   const auto n = int_of(argv[1]);
   if (!s || !n || *n < 0) return sqlite3_result_null(ctx);
-  result_text(ctx, s->left(static_cast<qsizetype>(std::min<std::int64_t>(*n, s->size()))));
+  if (s->ascii) return result_text(ctx, s->bytes.substr(0, clamped(*n, s->bytes.size())));
+  const QString w = s->wide();
+  result_text(ctx, w.left(static_cast<qsizetype>(clamped(*n, static_cast<std::size_t>(w.size())))));
 }
 
 QV_FN(fn_right) {
-  const auto s = qstring_arg(argc, argv);
+  const auto s = text_argument(argc, argv);
   const auto n = int_of(argv[1]);
   if (!s || !n || *n < 0) return sqlite3_result_null(ctx);
-  result_text(ctx, s->right(static_cast<qsizetype>(std::min<std::int64_t>(*n, s->size()))));
+  if (s->ascii) {
+    const std::size_t k = clamped(*n, s->bytes.size());
+    return result_text(ctx, s->bytes.substr(s->bytes.size() - k));
+  }
+  const QString w = s->wide();
+  result_text(ctx, w.right(static_cast<qsizetype>(clamped(*n, static_cast<std::size_t>(w.size())))));
 }
 
 QV_FN(fn_mid) {
@@ -64,21 +97,27 @@ QV_FN(fn_mid) {
 }
 
 QV_FN(fn_len) {
-  const auto s = qstring_arg(argc, argv);
+  const auto s = text_argument(argc, argv);
   if (!s) return sqlite3_result_null(ctx);
-  sqlite3_result_int64(ctx, s->size());
+  sqlite3_result_int64(ctx, s->ascii ? static_cast<std::int64_t>(s->bytes.size()) : s->wide().size());
 }
 
 QV_FN(fn_ucase) {
-  const auto s = qstring_arg(argc, argv);
+  auto s = text_argument(argc, argv);
   if (!s) return sqlite3_result_null(ctx);
-  result_text(ctx, s->toUpper());
+  if (!s->ascii) return result_text(ctx, s->wide().toUpper());
+  for (char& c : s->bytes)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  result_text(ctx, s->bytes);
 }
 
 QV_FN(fn_lcase) {
-  const auto s = qstring_arg(argc, argv);
+  auto s = text_argument(argc, argv);
   if (!s) return sqlite3_result_null(ctx);
-  result_text(ctx, s->toLower());
+  if (!s->ascii) return result_text(ctx, s->wide().toLower());
+  for (char& c : s->bytes)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  result_text(ctx, s->bytes);
 }
 
 namespace {

@@ -126,9 +126,8 @@ void like(sqlite3_context* ctx, sqlite3_value** argv, Wildcards wildcards) {
     fresh = std::make_unique<LikePattern>(compile_like(folded(p.data(), static_cast<int>(p.size())), wildcards));
     pattern = fresh.get();
   }
-  const auto* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  const int n = sqlite3_value_bytes(argv[0]);
-  sqlite3_result_int(ctx, match_like(*pattern, folded(s ? s : "", n)) ? 1 : 0);
+  const std::string_view s = text_view(argv[0]);
+  sqlite3_result_int(ctx, match_like(*pattern, folded(s.data(), static_cast<int>(s.size()))) ? 1 : 0);
   if (fresh) sqlite3_set_auxdata(ctx, 1, fresh.release(), [](void* x) { delete static_cast<LikePattern*>(x); });
 }
 

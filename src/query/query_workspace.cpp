@@ -2,11 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "text/case_fold.h"
 #include "database/mdb_reader.h"
+#include "database/memory_budget.h"
 #include "text/names.h"
 #include "query/access_types.h"
 #include "query/complex_elements.h"
@@ -105,14 +107,26 @@ Value column_value(sqlite3_stmt* st, int i, ValueType type) {
 }
 
 
+MemoryBudget& memory_budget() {
+  static MemoryBudget value("QV_QUERY_MEMORY_MB", std::size_t{128} << 20);
+  return value;
+}
+
 }  // namespace
+
+std::size_t workspace_memory_budget() { return memory_budget().bytes(); }
+
+void set_workspace_memory_budget(std::size_t bytes) { memory_budget().set(bytes); }
 
 QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
     : tables_(std::move(tables)), catalogue_(tables_), collator_(tables_->sort_order()) {
   // A connection that cannot be made or set up keeps SQLite's reason; every query then fails with it.
   // The workspace is used by one thread at a time (it is not safe otherwise): no locking per call.
-  const int rc =
-      sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // The database is a private temporary one (no file name): its pages stay in memory up to the
+  // cache size set below, and beyond it go to a temporary file SQLite deletes when the connection
+  // closes, so a query over a table of millions of records needs no more memory than one over a
+  // few thousand.
+  const int rc = sqlite3_open_v2("", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     open_failure_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     sqlite3_close(db_);
@@ -126,10 +140,13 @@ QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
     db_ = nullptr;
     return;
   }
-  // Temporary sorts may go to files; this database is private to the process. Loading is the only
-  // writing, and a failed load drops its table: no journal needed.
-  sqlite3_exec(db_, "PRAGMA temp_store = FILE; PRAGMA cache_size = -65536; PRAGMA journal_mode = OFF", nullptr, nullptr,
-               nullptr);
+  // The loaded tables, and sorts and groupings, hold at most the workspace's memory budget before
+  // they go to files. This database is private to the process; loading is the only writing, and a
+  // failed load drops its table: no journal needed.
+  const std::size_t cache_kib = std::max<std::size_t>(workspace_memory_budget() / 1024, 64);
+  const std::string setup = "PRAGMA temp_store = FILE; PRAGMA cache_size = -" + std::to_string(cache_kib) +
+                            "; PRAGMA journal_mode = OFF";
+  sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr);
   sqlite3_create_function(db_, kDomainFunction, 4, SQLITE_UTF8, this, domain_function, nullptr, nullptr);
 }
 

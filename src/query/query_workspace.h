@@ -1,4 +1,4 @@
-// Where the saved queries of one database are evaluated: an in-memory SQLite connection with the
+// Where the saved queries of one database are evaluated: a private SQLite connection with the
 // Access functions registered, the stored tables that queries read (each loaded from the file on
 // first use, tables of linked Access files included), one view per saved query in use, and the
 // translation of every query asked for (kept, failures too).
@@ -30,6 +30,14 @@ struct sqlite3_value;
 namespace quorvane::database::query {
 
 struct Statement;
+
+// Bytes of loaded tables a workspace keeps in memory before SQLite writes their pages to its
+// temporary file, deleted when the workspace closes; a sort or grouping inside a query holds as
+// much before it goes to files. Default 128 MiB, which keeps the tables of a million records a
+// query reads in memory; the environment variable QV_QUERY_MEMORY_MB overrides it. Read when a
+// workspace is made.
+std::size_t workspace_memory_budget();
+void set_workspace_memory_budget(std::size_t bytes);
 
 class QueryWorkspace : public SourceProvider {
  public:

@@ -49,10 +49,14 @@ void result_stored(sqlite3_context* ctx, const Value& v) {
 
 bool is_null(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
-std::string text_of(sqlite3_value* v) {
-  const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
-  return t ? std::string(t, static_cast<std::size_t>(sqlite3_value_bytes(v))) : std::string();
+std::string_view text_view(sqlite3_value* v) {
+  // A text read as a blob is not converted (the database's encoding is UTF-8) and needs no NUL.
+  const void* bytes = sqlite3_value_type(v) == SQLITE_TEXT ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+  if (!bytes) return std::string_view("", 0);
+  return {static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_value_bytes(v))};
 }
+
+std::string text_of(sqlite3_value* v) { return std::string(text_view(v)); }
 
 std::optional<double> number_of(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {

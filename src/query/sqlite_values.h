@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "database/value.h"
 
@@ -29,6 +30,10 @@ void bind_stored(sqlite3_stmt* st, int i, const Value& v);
 void result_stored(sqlite3_context* ctx, const Value& v);
 bool is_null(sqlite3_value* v);
 std::string text_of(sqlite3_value* v);
+// The value as text without a copy: a text's own bytes (UTF-8, the database's encoding), which
+// sqlite3_value_text would first copy to end them with a NUL when they come from a stored record;
+// anything else converted by SQLite. Valid until the value changes.
+std::string_view text_view(sqlite3_value* v);
 // A number, a number text; nothing for Null and text that is not a number.
 std::optional<double> number_of(sqlite3_value* v);
 // A date: a number, a date text or a number text.

@@ -11,44 +11,24 @@
 #include "database/mdb_reader.h"
 #include "query/query_workspace.h"
 #include "query_test_support.h"
+#include "saved_query_checks.h"
 #include "support/corpus.h"
 
 namespace quorvane::database::query {
 namespace {
 
 using testing::typed;
-using testing::typed_rows;
 using Rows = std::vector<std::vector<std::string>>;
 
 std::string fixture() { return std::string(QV_BINARY_DIR) + "/tests/query/complex_column_queries.mdb"; }
 
-struct Case {
-  const char* query;
-  std::vector<std::string> fields;
-  Rows rows;
-  bool any_order = false;  // the query leaves the order of its records open
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.query; }
-
-class ComplexColumnQuery : public ::testing::TestWithParam<Case> {};
+class ComplexColumnQuery : public ::testing::TestWithParam<testing::QueryCase> {};
 
 TEST_P(ComplexColumnQuery, GivesOneRecordPerElement) {
-  const Case& c = GetParam();
-  const auto db = Database::open(fixture());
-  EXPECT_EQ(db->query_fields(c.query), c.fields);
-  auto set = db->open_recordset(c.query);
-  EXPECT_EQ(set->field_names(), c.fields);
-  Rows rows = typed_rows(*set);
-  Rows expected = c.rows;
-  if (c.any_order) {
-    std::sort(rows.begin(), rows.end());
-    std::sort(expected.begin(), expected.end());
-  }
-  EXPECT_EQ(rows, expected);
+  testing::expect_fields_and_records(*Database::open(fixture()), GetParam());
 }
 
-const Case kCases[] = {
+const testing::QueryCase kCases[] = {
     {"TagValues",
      {"Id", "Tags.Value"},
      {{"L:1", "T:red"}, {"L:1", "T:green"}, {"L:2", "Null"}, {"L:3", "T:green"}, {"L:4", "Null"}}},

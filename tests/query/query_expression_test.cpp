@@ -231,6 +231,16 @@ TEST_F(ExpressionCases, TextFunctionsFollowAccess) {
       {"Len(Null)", "Null"},
       {"UCase(\"abc\")", "T:ABC"},
       {"LCase(\"ÅSE\")", "T:åse"},
+      // Characters, not bytes, wherever the text holds more than ASCII; UTF-16 units as Access
+      // counts them.
+      {"Left(\"Åse Økland\",5)", "T:Åse Ø"},
+      {"Right(\"blåbær\",3)", "T:bær"},
+      {"Right(\"Hello\",9)", "T:Hello"},
+      {"Left(\"Hello\",0)", "T:"},
+      {"Len(\"x😀\")", "L:3"},
+      {"UCase(\"blåbær 7\")", "T:BLÅBÆR 7"},
+      {"LCase(\"MiXeD [1]\")", "T:mixed [1]"},
+      {"UCase(Null)", "Null"},
       {"Trim(\"  x  \")", "T:x"},
       {"LTrim(\"  x \")", "T:x "},
       {"RTrim(\" x  \")", "T: x"},

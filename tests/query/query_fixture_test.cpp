@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "catalogue/engine.h"
 #include "query_test_support.h"
+#include "saved_query_checks.h"
 
 namespace quorvane::database::query {
 namespace {
@@ -17,34 +18,13 @@ using Rows = std::vector<std::vector<std::string>>;
 
 std::string fixture() { return std::string(QV_BINARY_DIR) + "/tests/query/query_constructs.mdb"; }
 
-struct Case {
-  const char* query;
-  std::vector<std::string> fields;
-  Rows rows;
-  bool any_order = false;  // the query's own order leaves ties unordered
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.query; }
-
-class FixtureQuery : public ::testing::TestWithParam<Case> {};
+class FixtureQuery : public ::testing::TestWithParam<testing::QueryCase> {};
 
 TEST_P(FixtureQuery, GivesItsFieldsAndRecords) {
-  const Case& c = GetParam();
-  const auto db = Database::open(fixture());
-  EXPECT_EQ(db->query_fields(c.query), c.fields);
-  auto set = db->open_recordset(c.query);
-  EXPECT_EQ(set->field_names(), c.fields);
-  EXPECT_EQ(set->record_count(), static_cast<long long>(c.rows.size()));
-  Rows rows = typed_rows(*set);
-  Rows expected = c.rows;
-  if (c.any_order) {
-    std::sort(rows.begin(), rows.end());
-    std::sort(expected.begin(), expected.end());
-  }
-  EXPECT_EQ(rows, expected);
+  testing::expect_fields_and_records(*Database::open(fixture()), GetParam());
 }
 
-const Case kCases[] = {
+const testing::QueryCase kCases[] = {
     {"JoinWithAliases",
      {"Customer", "Amount"},
      {{"T:Hansen", "C:300"}, {"T:Smith", "C:120.5"}, {"T:Smith", "C:80"}}},
@@ -105,36 +85,11 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Constructs, FixtureQuery, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.query); });
 
-struct Refusal {
-  const char* query;
-  int number;
-  const char* text;
-  bool fields_known;  // Access still lists the fields
-};
+class RefusedQuery : public ::testing::TestWithParam<testing::Refusal> {};
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.query; }
+TEST_P(RefusedQuery, FailsAsAccessFails) { testing::expect_refused(*Database::open(fixture()), GetParam()); }
 
-class RefusedQuery : public ::testing::TestWithParam<Refusal> {};
-
-TEST_P(RefusedQuery, FailsAsAccessFails) {
-  const Refusal& r = GetParam();
-  const auto db = Database::open(fixture());
-  try {
-    db->open_recordset(r.query);
-    ADD_FAILURE() << "opened";
-  } catch (const core::Failure& f) {
-    EXPECT_EQ(f.record().number, r.number);
-    EXPECT_EQ(f.record().description, r.text);
-    EXPECT_EQ(f.record().source, core::kSourceDatabase);
-  }
-  if (r.fields_known) {
-    EXPECT_FALSE(db->query_fields(r.query).empty());
-  } else {
-    EXPECT_THROW(db->query_fields(r.query), core::Failure);
-  }
-}
-
-const Refusal kRefusals[] = {
+const testing::Refusal kRefusals[] = {
     {"DeclaredParameter", core::err::TooFewParameters, "Too few parameters. Expected 1.", true},
     {"FormReference", core::err::TooFewParameters, "Too few parameters. Expected 1.", true},
     {"UndeclaredParameter", core::err::TooFewParameters, "Too few parameters. Expected 2.", true},

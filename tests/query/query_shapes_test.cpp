@@ -4,8 +4,6 @@
 // field names and records are worked out by hand from the small tables of the description.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "core/error.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/engine.h"
@@ -13,36 +11,23 @@
 #include "database/mdb_reader.h"
 #include "query/query_workspace.h"
 #include "query_test_support.h"
+#include "saved_query_checks.h"
 #include "support/scripted_ui.h"
 
 namespace quorvane::database::query {
 namespace {
 
-using testing::typed_rows;
 using Rows = std::vector<std::vector<std::string>>;
 
 std::string fixture() { return std::string(QV_BINARY_DIR) + "/tests/query/query_shapes.mdb"; }
 
-struct Case {
-  const char* query;
-  std::vector<std::string> fields;
-  Rows rows;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.query; }
-
-class ShapedQuery : public ::testing::TestWithParam<Case> {};
+class ShapedQuery : public ::testing::TestWithParam<testing::QueryCase> {};
 
 TEST_P(ShapedQuery, GivesItsFieldsAndRecords) {
-  const Case& c = GetParam();
-  const auto db = Database::open(fixture());
-  EXPECT_EQ(db->query_fields(c.query), c.fields);
-  auto set = db->open_recordset(c.query);
-  EXPECT_EQ(set->field_names(), c.fields);
-  EXPECT_EQ(typed_rows(*set), c.rows);
+  testing::expect_fields_and_records(*Database::open(fixture()), GetParam());
 }
 
-const Case kCases[] = {
+const testing::QueryCase kCases[] = {
     // Pmt(0.025, 4, due): due * 0.025 / (1 - 1.025^-4), negative (money paid out).
     {"Payments",
      {"Name", "Payments"},
@@ -71,37 +56,11 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Shapes, ShapedQuery, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.query); });
 
-struct Refusal {
-  const char* query;
-  int number;
-  const char* text;
-  bool fields_known;  // Access still lists the fields
-};
+class RefusedShape : public ::testing::TestWithParam<testing::Refusal> {};
 
-void PrintTo(const Refusal& r, std::ostream* os) { *os << r.query; }
+TEST_P(RefusedShape, FailsAsAccessFails) { testing::expect_refused(*Database::open(fixture()), GetParam()); }
 
-class RefusedShape : public ::testing::TestWithParam<Refusal> {};
-
-TEST_P(RefusedShape, FailsAsAccessFails) {
-  const Refusal& r = GetParam();
-  const auto db = Database::open(fixture());
-  try {
-    auto set = db->open_recordset(r.query);
-    set->record_count();
-    ADD_FAILURE() << "opened";
-  } catch (const core::Failure& f) {
-    EXPECT_EQ(f.record().number, r.number);
-    EXPECT_EQ(f.record().description, r.text);
-    EXPECT_EQ(f.record().source, core::kSourceDatabase);
-  }
-  if (r.fields_known) {
-    EXPECT_FALSE(db->query_fields(r.query).empty());
-  } else {
-    EXPECT_THROW(db->query_fields(r.query), core::Failure);
-  }
-}
-
-const Refusal kRefusals[] = {
+const testing::Refusal kRefusals[] = {
     {"PaymentsOverNoPeriods", core::err::InvalidProcedureCall, "Invalid procedure call or argument", true},
     {"AliasInItsOwnExpression", core::err::CircularAlias,
      "Circular reference caused by alias 'Quantity' in query definition's SELECT list.", false},
