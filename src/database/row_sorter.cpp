@@ -22,7 +22,7 @@ namespace {
 constexpr std::size_t kBlockSize = std::size_t{4} << 20;
 constexpr std::size_t kRecordHeader = 8;  // key length, row length (32 bits each)
 constexpr std::size_t kReadBuffer = std::size_t{256} << 10;
-constexpr std::size_t kWriteBuffer = std::size_t{1} << 20;
+constexpr std::size_t kWriteBuffer = std::size_t{256} << 10;
 
 MemoryBudget& budget() {
   static MemoryBudget value("QV_SORT_MEMORY_MB", std::size_t{64} << 20);
@@ -69,14 +69,24 @@ class RunFile {
 
   std::uint64_t size() const { return size_; }
 
+  // Records are gathered up to kWriteBuffer bytes (the buffer never grows beyond: it is made
+  // while the sort's memory is full); a larger record is written on its own.
   void append(const char* p, std::size_t n) {
+    if (buffer_.size() + n > kWriteBuffer) flush();
+    if (n > kWriteBuffer) return write(p, n);
+    if (buffer_.capacity() < kWriteBuffer) buffer_.reserve(kWriteBuffer);
     buffer_.append(p, n);
-    if (buffer_.size() >= kWriteBuffer) flush();
   }
 
   void flush() {
-    const char* p = buffer_.data();
-    std::size_t left = buffer_.size();
+    write(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+
+  // The buffer's memory, for when no more runs are written.
+  void release_buffer() { std::string().swap(buffer_); }
+
+  void write(const char* p, std::size_t left) {
     while (left > 0) {
       const ssize_t n = ::pwrite(fd_, p, left, static_cast<off_t>(size_));
       if (n < 0) {
@@ -87,7 +97,6 @@ class RunFile {
       left -= static_cast<std::size_t>(n);
       size_ += static_cast<std::uint64_t>(n);
     }
-    buffer_.clear();
   }
 
   std::size_t read(std::uint64_t offset, char* p, std::size_t n) const {
@@ -353,6 +362,12 @@ void RowSorter::add(const std::vector<Value>& row) {
   s.row.clear();
   encode_row(row, s.row);
   if (s.key.size() > UINT32_MAX || s.row.size() > UINT32_MAX) throw std::bad_alloc();
+  // While the list of entries grows it is there twice, old and new: when that would pass the
+  // budget, the rows held go to a run first and the list keeps the size it has.
+  if (s.entries.size() == s.entries.capacity() && !s.entries.empty() &&
+      s.memory + 3 * s.entries.capacity() * sizeof(Entry) > s.budget) {
+    s.spill();
+  }
   const std::size_t size = kRecordHeader + s.key.size() + s.row.size();
   char* record = s.allocate(size);
   put_u32(record, static_cast<std::uint32_t>(s.key.size()));
@@ -374,6 +389,10 @@ std::unique_ptr<RowStream> RowSorter::finish() {
     stream = std::make_unique<MemoryStream>(std::move(s.blocks), std::move(s.entries));
   } else {
     if (!s.entries.empty()) s.spill();
+    // The memory of the sort goes before the merge's read buffers come.
+    s.file->release_buffer();
+    s.spare.clear();
+    std::vector<Entry>().swap(s.entries);
     stream = std::make_unique<MergeStream>(std::move(s.file), s.runs, s.count);
   }
   const auto key_field = s.key_field;
