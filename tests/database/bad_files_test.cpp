@@ -8,9 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "core/error.h"
 #include "core/list_model.h"
@@ -19,21 +17,17 @@
 #include "support/as_a_user.h"
 #include "support/scripted_ui.h"
 #include "support/temp_dir.h"
+#include "damaged_copies.h"
 
 namespace quorvane::database {
 namespace {
 
 using testing::ScriptedUi;
 using testing::TempDir;
+using testing::damage_row_counts;
+using testing::read_bytes;
 
 std::string corpus(const std::string& name) { return quorvane::testing::corpus_path(name); }
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 int reported_number(const ScriptedUi::Message& message) {
   return std::atoi(message.text.c_str() + std::string("Error nr. ").size());
@@ -191,18 +185,7 @@ TEST_F(BadFiles, DamageInATableIsReportedByTheStepThatMeetsIt) {
   const auto db = Database::open(corpus("testV2000.mdb"));
   const CatalogueEntry* table = db->tables()->find_table("Table1");
   ASSERT_NE(table, nullptr);
-  const std::uint32_t owner = static_cast<std::uint32_t>(table->id) & 0xFFFFFF;
-  std::size_t damaged_pages = 0;
-  for (std::size_t p = 1; p < bytes.size() / 4096; ++p) {
-    char* page = bytes.data() + p * 4096;
-    std::uint32_t page_owner;
-    std::memcpy(&page_owner, page + 4, 4);
-    if (page[0] != 1 || page_owner != owner) continue;
-    page[12] = '\xff';  // more rows than a page can hold
-    page[13] = '\x7f';
-    ++damaged_pages;
-  }
-  ASSERT_GT(damaged_pages, 0u);
+  ASSERT_GT(damage_row_counts(bytes, table->id), 0u);
   const std::string path = dir.write("damaged.mdb", bytes);
 
   Init_Database(path);

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "core/error.h"
 #include "database/mdb_reader.h"
+#include "damaged_copies.h"
 #include "support/temp_dir.h"
 
 namespace quorvane::database {
@@ -18,13 +17,6 @@ namespace {
 const std::string kTable = "Mixed";
 
 std::string fixture() { return std::string(QV_BINARY_DIR) + "/fixtures/wanted_columns.mdb"; }
-
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 std::vector<std::vector<Value>> rows_of(const TableReader& reader, const std::vector<bool>& wanted) {
   std::vector<std::vector<Value>> rows;
@@ -82,7 +74,7 @@ void expect_selection(const TableReader& reader, const std::vector<std::vector<V
 // The copy of the fixture with every long-value page's row offsets pointing off the page: each
 // memo, OLE or calculated memo value stored there is damaged, the rows that name them are not.
 std::string with_damaged_long_values(const testing::TempDir& dir) {
-  std::string bytes = read_bytes(fixture());
+  std::string bytes = testing::read_bytes(fixture());
   constexpr std::size_t kPage = 4096;
   std::size_t damaged = 0;
   for (std::size_t p = 1; p < bytes.size() / kPage; ++p) {
@@ -159,20 +151,9 @@ TEST(WantedColumns, DamagedLongValuesFailOnlyWhenTheirColumnIsRead) {
 
 TEST(WantedColumns, DamagedRowsFailWhateverIsWanted) {
   testing::TempDir dir;
-  std::string bytes = read_bytes(fixture());
+  std::string bytes = testing::read_bytes(fixture());
   const auto sound = open_mdb_reader(fixture());
-  const std::uint32_t owner = static_cast<std::uint32_t>(sound->find_table(kTable)->id) & 0xFFFFFF;
-  std::size_t damaged = 0;
-  for (std::size_t p = 1; p < bytes.size() / 4096; ++p) {
-    char* page = bytes.data() + p * 4096;
-    std::uint32_t page_owner;
-    std::memcpy(&page_owner, page + 4, 4);
-    if (page[0] != 1 || page_owner != owner) continue;
-    page[12] = '\xff';  // more rows than a page can hold
-    page[13] = '\x7f';
-    ++damaged;
-  }
-  ASSERT_GT(damaged, 0u);
+  ASSERT_GT(testing::damage_row_counts(bytes, sound->find_table(kTable)->id), 0u);
   const auto reader = open_mdb_reader(dir.write("rows_damaged.mdb", bytes));
   const std::size_t columns = reader->columns(kTable).size();
   for (const auto& wanted : {std::vector<bool>{}, std::vector<bool>(columns, false), wanted_of(*reader, {"Id"})}) {
