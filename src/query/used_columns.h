@@ -2,8 +2,9 @@
 // named "c0", "c1", ... in SQLite, and a translation names every column it reads with its source's
 // alias ("s0"."c3"; a * is written out as its columns), so those names in its SQL are all it can
 // read: a table is loaded with those columns' values and Null in the others. A bare "c3" is a
-// result column of the statement or of a derived table (AS "c3"), never a table's column. A statement that calls a domain function (DLookup
-// and the others) reads tables through SQL made while it runs, so it reads every column.
+// result column of the statement or of a derived table (AS "c3"), never a table's column. A
+// statement that calls a domain function (DLookup and the others) reads tables through SQL made
+// while it runs, so it reads every column.
 #pragma once
 
 #include <cstddef>
