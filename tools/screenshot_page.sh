@@ -54,14 +54,6 @@ Order=Asc
 13=Notes
 14=Day
 Max=14
-[LAYOUT]
-Grid=Yes
-[OUTPUT]
-Path=$page
-Split=No
-SplitCount=
-ShowOutput=NO
-Browser=/nonexistent/browser
 [TABLE]
 Header=Every kind of column
 ShowHead=YES
@@ -87,14 +79,6 @@ Order=Asc
 3=Added
 4=InStock
 Max=4
-[LAYOUT]
-Grid=Yes
-[OUTPUT]
-Path=$page
-Split=No
-SplitCount=
-ShowOutput=NO
-Browser=/nonexistent/browser
 [TABLE]
 Header=Our products — prices in NOK
 ShowHead=YES
@@ -131,6 +115,17 @@ ColItalic=YES
 ColUnderl=NO
 EOF
 fi
+# The page's layout and where it goes: the same for both fixtures.
+cat >>"$work/products.qvd" <<EOF
+[LAYOUT]
+Grid=Yes
+[OUTPUT]
+Path=$page
+Split=No
+SplitCount=
+ShowOutput=NO
+Browser=/nonexistent/browser
+EOF
 
 env -u DISPLAY -u WAYLAND_DISPLAY TMPDIR="$work/tmp" XDG_CONFIG_HOME="$work/config" HOME="$work/home" \
   LC_ALL=en_US.UTF-8 "$program" "$work/products.qvd"

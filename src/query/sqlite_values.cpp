@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/error.h"
@@ -11,39 +12,56 @@
 
 namespace quorvane::database::query::sqlite_fn {
 
-void bind_stored(sqlite3_stmt* st, int i, const Value& v) {
+namespace {
+
+// How a loaded value is stored in SQLite: the one rule for a bound argument and a function's result.
+struct Stored {
+  enum class Kind { Null, Integer, Real, Text, Blob } kind = Kind::Null;
+  std::int64_t integer = 0;
+  double real = 0;
+};
+
+Stored stored_form(const Value& v) {
   switch (v.type) {
-    case ValueType::Null: sqlite3_bind_null(st, i); break;
-    case ValueType::Boolean: sqlite3_bind_int(st, i, v.boolean ? -1 : 0); break;
+    case ValueType::Null: return {};
+    case ValueType::Boolean: return {Stored::Kind::Integer, v.boolean ? -1 : 0};
     case ValueType::Byte:
     case ValueType::Integer:
-    case ValueType::Long: sqlite3_bind_int64(st, i, v.integer); break;
-    case ValueType::Currency: sqlite3_bind_double(st, i, static_cast<double>(v.integer) / 10000.0); break;
+    case ValueType::Long: return {Stored::Kind::Integer, v.integer};
+    case ValueType::Currency: return {Stored::Kind::Real, 0, static_cast<double>(v.integer) / 10000.0};
     case ValueType::Single:
     case ValueType::Double:
     case ValueType::DateTime:
-    case ValueType::DateTimeExtended: sqlite3_bind_double(st, i, v.real); break;
-    case ValueType::Decimal: sqlite3_bind_double(st, i, std::strtod(v.text.c_str(), nullptr)); break;
-      case ValueType::Binary: sqlite3_bind_blob(st, i, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC); break;
-    default: sqlite3_bind_text(st, i, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC); break;
+    case ValueType::DateTimeExtended: return {Stored::Kind::Real, 0, v.real};
+    case ValueType::Decimal: return {Stored::Kind::Real, 0, std::strtod(v.text.c_str(), nullptr)};
+    case ValueType::Binary: return {Stored::Kind::Blob};
+    default: return {Stored::Kind::Text};
+  }
+}
+
+}  // namespace
+
+void bind_stored(sqlite3_stmt* st, int i, const Value& v) {
+  const Stored s = stored_form(v);
+  const int size = static_cast<int>(v.text.size());
+  switch (s.kind) {
+    case Stored::Kind::Null: sqlite3_bind_null(st, i); break;
+    case Stored::Kind::Integer: sqlite3_bind_int64(st, i, s.integer); break;
+    case Stored::Kind::Real: sqlite3_bind_double(st, i, s.real); break;
+    case Stored::Kind::Blob: sqlite3_bind_blob(st, i, v.text.data(), size, SQLITE_STATIC); break;
+    case Stored::Kind::Text: sqlite3_bind_text(st, i, v.text.data(), size, SQLITE_STATIC); break;
   }
 }
 
 void result_stored(sqlite3_context* ctx, const Value& v) {
-  switch (v.type) {
-    case ValueType::Null: sqlite3_result_null(ctx); break;
-    case ValueType::Boolean: sqlite3_result_int(ctx, v.boolean ? -1 : 0); break;
-    case ValueType::Byte:
-    case ValueType::Integer:
-    case ValueType::Long: sqlite3_result_int64(ctx, v.integer); break;
-    case ValueType::Currency: sqlite3_result_double(ctx, static_cast<double>(v.integer) / 10000.0); break;
-    case ValueType::Single:
-    case ValueType::Double:
-    case ValueType::DateTime:
-    case ValueType::DateTimeExtended: sqlite3_result_double(ctx, v.real); break;
-    case ValueType::Decimal: sqlite3_result_double(ctx, std::strtod(v.text.c_str(), nullptr)); break;
-    case ValueType::Binary: sqlite3_result_blob(ctx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC); break;
-    default: sqlite3_result_text(ctx, v.text.data(), static_cast<int>(v.text.size()), SQLITE_STATIC); break;
+  const Stored s = stored_form(v);
+  const int size = static_cast<int>(v.text.size());
+  switch (s.kind) {
+    case Stored::Kind::Null: sqlite3_result_null(ctx); break;
+    case Stored::Kind::Integer: sqlite3_result_int64(ctx, s.integer); break;
+    case Stored::Kind::Real: sqlite3_result_double(ctx, s.real); break;
+    case Stored::Kind::Blob: sqlite3_result_blob(ctx, v.text.data(), size, SQLITE_STATIC); break;
+    case Stored::Kind::Text: sqlite3_result_text(ctx, v.text.data(), size, SQLITE_STATIC); break;
   }
 }
 
