@@ -97,6 +97,22 @@ class MdbReader : public TableReader {
     open.read_rows(on_row, wanted);
   }
 
+  std::unique_ptr<RowScan> scan(const std::string& table, const std::vector<bool>& wanted) const override {
+    const CatalogueEntry& entry = require(table);
+    class Scan : public RowScan {
+     public:
+      Scan(const MdbReader& reader, std::uint32_t page, const std::string& name, const std::vector<bool>& wanted)
+          : open_(reader, page, name) {
+        open_.start_walk(wanted);
+      }
+      std::vector<Value>* next() override { return open_.next_row(); }
+
+     private:
+      OpenTable open_;
+    };
+    return std::make_unique<Scan>(*this, definition_page(entry), entry.name, wanted);
+  }
+
   std::shared_ptr<const ComplexCells> complex_cells(const std::string& table,
                                                     const std::string& column) const override {
     const CatalogueEntry& entry = require(table);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,13 +56,21 @@ class OpenTable {
 
   std::vector<ColumnInfo> columns() const;
   // `wanted` as TableReader::read takes it.
+  ~OpenTable();
   void read_rows(const RowCallback& on_row, const std::vector<bool>& wanted = {});
+  // The same walk a row at a time: start_walk, then next_row until it gives nullptr (the row
+  // vector is the walk's, reused for the next row), then end_walk. One walk at a time.
+  void start_walk(const std::vector<bool>& wanted);
+  std::vector<Value>* next_row();
+  void end_walk();
   // The ComplexID of the visible column `name` (letter case ignored): 0 for a column of another
   // kind, -1 when there is no such column.
   std::int32_t complex_id_of(const std::string& name) const;
 
  private:
   [[noreturn]] void damaged() const;  // with the walk: mdb_table_walk.cpp
+  struct Walk;
+  bool next_page();
   MdbColumn* column(unsigned i) const { return static_cast<MdbColumn*>(g_ptr_array_index(table_->columns, i)); }
   // mdb_column_plans.cpp
   std::vector<ColumnEntry> read_column_entries(std::uint32_t definition_page);
@@ -87,7 +96,8 @@ class OpenTable {
   bool plain_ = true;              // every column Plain: the rows go the short way
   unsigned visible_ = 0;
   std::optional<PageWindow> long_values_;  // the pages of memo and OLE values, made on first use
-  const PageWindow* data_pages_ = nullptr;  // the table's pages while read_rows walks them
+  const PageWindow* data_pages_ = nullptr;  // the table's pages while a walk is under way
+  std::unique_ptr<Walk> walk_;
 };
 
 }  // namespace quorvane::database::mdb_detail

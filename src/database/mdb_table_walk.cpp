@@ -50,31 +50,54 @@ OpenTable::OpenTable(const MdbReader& reader, std::uint32_t definition_page, con
 
 void OpenTable::damaged() const { fail(core::err::CannotOpenDatabase, reader_.path()); }
 
-void OpenTable::read_rows(const RowCallback& on_row, const std::vector<bool>& wanted) {
-  MdbHandle* mdb = mdb_.get();
-  MdbTableDef* table = table_.get();
-  const auto& shape = reader_.shape();
-  const MdbFormatConstants* fmt = mdb->fmt;
-  const unsigned row_count_offset = fmt->row_count_offset;
-  const unsigned max_rows = static_cast<unsigned>((shape.page_size - row_count_offset - 2) / 2);
-  const bool mapped = UsageMap::known(table->usage_map, static_cast<std::size_t>(table->map_sz));
-  PageWindow data_pages = reader_.pages(mdb, kDataWindowPages);
-  data_pages_ = &data_pages;
-  struct Forget {
-    const PageWindow*& window;
-    ~Forget() { window = nullptr; }
-  } forget{data_pages_};
-  PageWindow map_pages = reader_.pages(mdb, 1);
-  UsageMap usage(table->usage_map, static_cast<std::size_t>(table->map_sz), shape.page_size, map_pages);
+// Where a walk over the rows stands: the pages it reads and the place on the current page.
+struct OpenTable::Walk {
+  Walk(PageWindow data, PageWindow map, const MdbTableDef& table, std::size_t page_size, unsigned visible)
+      : data_pages(std::move(data)),
+        map_pages(std::move(map)),
+        mapped(UsageMap::known(table.usage_map, static_cast<std::size_t>(table.map_sz))),
+        usage(table.usage_map, static_cast<std::size_t>(table.map_sz), page_size, map_pages),
+        fields(table.num_cols),
+        row(visible) {}
 
-  std::vector<MdbField> fields(table->num_cols);
-  std::vector<Value> row(visible_);
-  bool every = true;
+  PageWindow data_pages;
+  PageWindow map_pages;
+  bool mapped;
+  UsageMap usage;  // reads map_pages
+  std::vector<MdbField> fields;
+  std::vector<Value> row;
+  bool every = true;           // every column wanted
+  std::uint64_t current = 0;   // the page in the handle's buffer (0: none yet)
+  unsigned rows_on_page = 0;
+  unsigned next = 0;           // the next row slot of that page
+  bool done = false;
+};
+
+OpenTable::~OpenTable() = default;
+
+void OpenTable::read_rows(const RowCallback& on_row, const std::vector<bool>& wanted) {
+  start_walk(wanted);
+  struct End {
+    OpenTable& table;
+    ~End() { table.end_walk(); }
+  } end{*this};
+  while (std::vector<Value>* row = next_row()) {
+    on_row(*row);
+    // The callback may have read other tables through other handles; this handle's page is
+    // still its own.
+  }
+}
+
+void OpenTable::start_walk(const std::vector<bool>& wanted) {
+  MdbHandle* mdb = mdb_.get();
+  walk_ = std::make_unique<Walk>(reader_.pages(mdb, kDataWindowPages), reader_.pages(mdb, 1), *table_,
+                                 reader_.shape().page_size, visible_);
+  data_pages_ = &walk_->data_pages;
   for (ColumnPlan& plan : plans_) {
     const auto out = static_cast<std::size_t>(plan.out);
     plan.wanted = wanted.empty() || (plan.out >= 0 && out < wanted.size() && wanted[out]);
     if (!plan.wanted) {
-      every = false;
+      walk_->every = false;
       continue;
     }
     if (plan.kind == ColumnPlan::Kind::Complex &&
@@ -82,69 +105,101 @@ void OpenTable::read_rows(const RowCallback& on_row, const std::vector<bool>& wa
       plan.cells = reader_.cells_of(plan.complex_id);
     }
   }
-  std::uint64_t current = 0;
+}
+
+void OpenTable::end_walk() {
+  data_pages_ = nullptr;
+  walk_.reset();
+}
+
+// Puts the next page the table owns into the handle's buffer; false past the last one.
+bool OpenTable::next_page() {
+  Walk& w = *walk_;
+  MdbHandle* mdb = mdb_.get();
+  const auto& shape = reader_.shape();
+  const unsigned row_count_offset = mdb->fmt->row_count_offset;
+  const unsigned max_rows = static_cast<unsigned>((shape.page_size - row_count_offset - 2) / 2);
   for (;;) {
     std::uint64_t next = 0;
-    if (mapped) {
-      const std::int64_t found = usage.next_after(current);
+    if (w.mapped) {
+      const std::int64_t found = w.usage.next_after(w.current);
       if (found < 0) damaged();  // a page of the usage map is missing
-      if (found == 0 || static_cast<std::uint64_t>(found) <= current) break;
+      if (found == 0 || static_cast<std::uint64_t>(found) <= w.current) return false;
       next = static_cast<std::uint64_t>(found);
       if (next >= shape.page_count) damaged();  // the table owns pages past the end of the file
     } else {
       // An unknown kind of usage map: look at every page, as libmdb does.
-      next = current + 1;
-      if (next >= shape.page_count) break;
+      next = w.current + 1;
+      if (next >= shape.page_count) return false;
     }
-    current = next;
-    const unsigned char* read = data_pages.page(next);
+    w.current = next;
+    const unsigned char* read = w.data_pages.page(next);
     if (read == nullptr) damaged();
     // libmdb finds and cracks the rows in the handle's page buffer.
     std::memcpy(mdb->pg_buf, read, shape.page_size);
     mdb->cur_pg = static_cast<guint32>(next);
     const unsigned char* page = mdb->pg_buf;
     if (page[0] != MDB_PAGE_DATA || le32(page + 4) != entry_.table_pg) continue;
-    const unsigned rows = le16(page + row_count_offset);
-    if (rows > max_rows) damaged();
-    for (unsigned r = 0; r < rows; ++r) {
-      const unsigned slot = le16(page + row_count_offset + 2 + 2 * r);
-      if (slot & kOverflowRowFlag) continue;  // libmdb reads rows where they are stored
-      int start = 0;
-      std::size_t size = 0;
-      if (mdb_find_row(mdb, static_cast<int>(r), &start, &size) != 0) damaged();
-      if (size == 0) continue;
-      start &= static_cast<int>(kOffsetMask);
-      if (mdb_crack_row(table, start, size, fields.data()) < 0) damaged();
-      if (plain_ && every) {
-        for (unsigned i = 0; i < table->num_cols; ++i) {
-          decode(*column(static_cast<unsigned>(fields[i].colnum)), fields[i], row[i]);
+    w.rows_on_page = le16(page + row_count_offset);
+    if (w.rows_on_page > max_rows) damaged();
+    w.next = 0;
+    return true;
+  }
+}
+
+std::vector<Value>* OpenTable::next_row() {
+  Walk& w = *walk_;
+  if (w.done) return nullptr;
+  MdbHandle* mdb = mdb_.get();
+  MdbTableDef* table = table_.get();
+  const unsigned row_count_offset = mdb->fmt->row_count_offset;
+  for (;;) {
+    if (w.next >= w.rows_on_page) {
+      if (!next_page()) {
+        w.done = true;
+        return nullptr;
+      }
+      continue;
+    }
+    const unsigned r = w.next++;
+    const unsigned char* page = mdb->pg_buf;
+    const unsigned slot = le16(page + row_count_offset + 2 + 2 * r);
+    if (slot & kOverflowRowFlag) continue;  // libmdb reads rows where they are stored
+    int start = 0;
+    std::size_t size = 0;
+    if (mdb_find_row(mdb, static_cast<int>(r), &start, &size) != 0) damaged();
+    if (size == 0) continue;
+    start &= static_cast<int>(kOffsetMask);
+    std::vector<MdbField>& fields = w.fields;
+    std::vector<Value>& row = w.row;
+    if (mdb_crack_row(table, start, size, fields.data()) < 0) damaged();
+    if (plain_ && w.every) {
+      for (unsigned i = 0; i < table->num_cols; ++i) {
+        decode(*column(static_cast<unsigned>(fields[i].colnum)), fields[i], row[i]);
+      }
+    } else {
+      for (unsigned i = 0; i < table->num_cols; ++i) {
+        const auto c = static_cast<unsigned>(fields[i].colnum);
+        const ColumnPlan& plan = plans_[c];
+        if (plan.out < 0) continue;
+        Value& value = row[static_cast<std::size_t>(plan.out)];
+        if (!plan.wanted) {
+          skip(*column(c), fields[i], plan.kind == ColumnPlan::Kind::Calculated, value);
+          continue;
         }
-      } else {
-        for (unsigned i = 0; i < table->num_cols; ++i) {
-          const auto c = static_cast<unsigned>(fields[i].colnum);
-          const ColumnPlan& plan = plans_[c];
-          if (plan.out < 0) continue;
-          Value& value = row[static_cast<std::size_t>(plan.out)];
-          if (!plan.wanted) {
-            skip(*column(c), fields[i], plan.kind == ColumnPlan::Kind::Calculated, value);
-            continue;
-          }
-          switch (plan.kind) {
-            case ColumnPlan::Kind::Calculated:
-              decode_calculated(*column(c), plan.result_type, fields[i], value);
-              break;
-            case ColumnPlan::Kind::Complex:
-              decode(*column(c), fields[i], value);
-              complex_text(plan, value);
-              break;
-            default: decode(*column(c), fields[i], value); break;
-          }
+        switch (plan.kind) {
+          case ColumnPlan::Kind::Calculated:
+            decode_calculated(*column(c), plan.result_type, fields[i], value);
+            break;
+          case ColumnPlan::Kind::Complex:
+            decode(*column(c), fields[i], value);
+            complex_text(plan, value);
+            break;
+          default: decode(*column(c), fields[i], value); break;
         }
       }
-      on_row(row);
-      // The callback may have read other tables through other handles; this handle's page is
-      // still its own.
     }
+    return &row;
   }
 }
 

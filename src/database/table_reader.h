@@ -120,6 +120,15 @@ class TableReader {
   // whatever is wanted; damage only in what an unwanted value points to is not seen.
   virtual void read(const std::string& table, const std::vector<bool>& wanted, const RowCallback& on_row) const = 0;
 
+  // The rows of read() one at a time, for a reader that pulls them: next() gives the next row
+  // (nullptr after the last), valid until the following call. The reader must outlive the scan,
+  // which fails as read() does, from scan() or next().
+  class RowScan {
+   public:
+    virtual ~RowScan() = default;
+    virtual std::vector<Value>* next() = 0;
+  };
+  virtual std::unique_ptr<RowScan> scan(const std::string& table, const std::vector<bool>& wanted) const = 0;
   // The elements of each cell of a multi-valued or attachment column, keyed by the number the
   // table's cell holds (the record's link to the hidden table); every element typed. Empty for
   // a column of another kind, and when the hidden table is missing or damaged. Failure 3078

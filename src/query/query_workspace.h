@@ -20,6 +20,7 @@
 #include "query/load_filter.h"
 #include "query/parameter_values.h"
 #include "query/query_catalogue.h"
+#include "query/table_scan.h"
 #include "query/translator.h"
 #include "database/table_reader.h"
 
@@ -99,6 +100,7 @@ class QueryWorkspace : public SourceProvider {
     LoadFilter filter;          // what the loaded records meet (empty: every record is there)
     bool has_elements = false;  // has multi-valued or attachment columns (complex_elements.h)
     std::vector<bool> elements;  // which of those columns have their element table loaded
+    bool scanned = false;  // not loaded: a qv_scan table of its name reads it from the file
   };
   // What the statements being made ready need of one table.
   struct Need {
@@ -125,6 +127,15 @@ class QueryWorkspace : public SourceProvider {
   void make_views(const std::vector<std::shared_ptr<const SourceSchema>>& sources);
   // Whether the statement or a view it reads calls a domain function.
   bool calls_domain(const std::vector<std::shared_ptr<const SourceSchema>>& sources, const std::string& sql) const;
+  // Whether the statement `sql` can read the one table it reads straight from the file: it names
+  // that table once, itself or through the views it reads, and the table has no element tables.
+  bool scans_in_one_pass(const std::vector<std::shared_ptr<const SourceSchema>>& sources, const std::string& sql,
+                         const Loaded& table) const;
+  // How many times `sql`, and the views among `sources` as often as it names them, name `quoted`.
+  std::size_t references(const std::vector<std::shared_ptr<const SourceSchema>>& sources, const std::string& sql,
+                         const std::string& quoted) const;
+  // Makes `t` read through a qv_scan table, unless it is loaded already.
+  void scan(Loaded& t);
   // Loads `t` with at least the `needed` columns (all of them when empty) of the records meeting
   // `filter`; a table loaded before with fewer columns or records is loaded again with both.
   void load(Loaded& t, std::vector<bool> needed, const LoadFilter& filter);
@@ -168,6 +179,8 @@ class QueryWorkspace : public SourceProvider {
   int next_table_ = 0;
   int next_view_ = 0;
   bool feed_registered_ = false;  // qv_feed (record_feed.h), which loading reads, is known to db_
+  ScanSources scan_sources_;      // what the qv_scan tables read (table_scan.h)
+  bool scan_registered_ = false;
 };
 
 }  // namespace quorvane::database::query

@@ -53,15 +53,15 @@ void bind_stored(sqlite3_stmt* st, int i, const Value& v) {
   }
 }
 
-void result_stored(sqlite3_context* ctx, const Value& v) {
+void result_stored(sqlite3_context* ctx, const Value& v, sqlite3_destructor_type keep) {
   const Stored s = stored_form(v);
   const int size = static_cast<int>(v.text.size());
   switch (s.kind) {
     case Stored::Kind::Null: sqlite3_result_null(ctx); break;
     case Stored::Kind::Integer: sqlite3_result_int64(ctx, s.integer); break;
     case Stored::Kind::Real: sqlite3_result_double(ctx, s.real); break;
-    case Stored::Kind::Blob: sqlite3_result_blob(ctx, v.text.data(), size, SQLITE_STATIC); break;
-    case Stored::Kind::Text: sqlite3_result_text(ctx, v.text.data(), size, SQLITE_STATIC); break;
+    case Stored::Kind::Blob: sqlite3_result_blob(ctx, v.text.data(), size, keep); break;
+    case Stored::Kind::Text: sqlite3_result_text(ctx, v.text.data(), size, keep); break;
   }
 }
 

@@ -26,8 +26,9 @@ namespace quorvane::database::query::sqlite_fn {
 // numbers. Text and binary data are not copied: `v` must stay alive until the statement has
 // stepped.
 void bind_stored(sqlite3_stmt* st, int i, const Value& v);
-// The same value as a function's result (as bind_stored binds it; text and binary data not copied).
-void result_stored(sqlite3_context* ctx, const Value& v);
+// The same value as a function's result (as bind_stored binds it; text and binary data not copied
+// unless `keep` is SQLITE_TRANSIENT).
+void result_stored(sqlite3_context* ctx, const Value& v, sqlite3_destructor_type keep = SQLITE_STATIC);
 bool is_null(sqlite3_value* v);
 std::string text_of(sqlite3_value* v);
 // The value as text without a copy: a text's own bytes (UTF-8, the database's encoding), which

@@ -100,6 +100,11 @@ void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter&
     exec("DELETE FROM " + quoted(s.sql_name));
     t.loaded = false;
   } else {
+    if (t.scanned) {
+      // Read straight from the file so far: the stored copy takes its name.
+      exec("DROP TABLE " + quoted(s.sql_name));
+      t.scanned = false;
+    }
     std::string create = "CREATE TABLE " + quoted(s.sql_name) + " (";
     for (std::size_t i = 0; i < s.fields.size(); ++i) {
       create += (i ? ", " : "") + quoted("c" + std::to_string(i)) + " " + sql_column_type(s.fields[i].type);
@@ -233,8 +238,58 @@ void QueryWorkspace::make_ready(const std::vector<std::shared_ptr<const SourceSc
   }
   std::map<Loaded*, Need> needs;
   gather(sources, sql, filters, every_column, needs);
-  for (auto& [l, need] : needs) load(*l, std::move(need.columns), need.filter);
+  // A statement that reads one table once, in one pass, reads it straight from the file: storing
+  // its records first would cost more than the statement itself.
+  if (!every_column && needs.size() == 1 && !needs.begin()->first->loaded &&
+      scans_in_one_pass(sources, *sql, *needs.begin()->first)) {
+    scan(*needs.begin()->first);
+  } else {
+    for (auto& [l, need] : needs) load(*l, std::move(need.columns), need.filter);
+  }
   make_views(sources);
+}
+
+std::size_t QueryWorkspace::references(const std::vector<std::shared_ptr<const SourceSchema>>& sources,
+                                       const std::string& sql, const std::string& name) const {
+  const auto count = [&sql](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = sql.find(what); at != std::string::npos; at = sql.find(what, at + what.size())) ++n;
+    return n;
+  };
+  std::size_t n = count(name);
+  for (const auto& s : sources) {
+    if (s->is_table) continue;
+    const auto v = view_of_schema_.find(s->sql_name);
+    if (v == view_of_schema_.end()) continue;
+    const auto c = compiled_.find(v->second);
+    if (c == compiled_.end()) continue;
+    const std::size_t named = count(quoted(s->sql_name));
+    if (named > 0) n += named * references(c->second.translation.sources, c->second.translation.sql, name);
+  }
+  return n;
+}
+
+bool QueryWorkspace::scans_in_one_pass(const std::vector<std::shared_ptr<const SourceSchema>>& sources,
+                                       const std::string& sql, const Loaded& table) const {
+  if (table.has_elements || table.schema->fields.empty()) return false;
+  // A name found inside a text constant only counts once too many: the table is then loaded.
+  return references(sources, sql, quoted(table.schema->sql_name)) == 1;
+}
+
+void QueryWorkspace::scan(Loaded& t) {
+  if (t.scanned) return;
+  require_connection();
+  if (!scan_registered_) {
+    scan_sources_.failure = &pending_failure_;
+    if (register_table_scan(db_, &scan_sources_) != SQLITE_OK) fail_sqlite(sqlite3_errmsg(db_));
+    scan_registered_ = true;
+  }
+  ScanSource source{t.reader, t.table, {}};
+  for (const auto& f : t.schema->fields) source.types.push_back(f.type);
+  scan_sources_.sources.push_back(std::move(source));
+  exec("CREATE VIRTUAL TABLE " + quoted(t.schema->sql_name) + " USING " + kScanModule + "(" +
+       std::to_string(scan_sources_.sources.size() - 1) + ")");
+  t.scanned = true;
 }
 
 void QueryWorkspace::gather(const std::vector<std::shared_ptr<const SourceSchema>>& sources, const std::string* sql,
