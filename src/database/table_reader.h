@@ -128,7 +128,18 @@ class TableReader {
     virtual ~RowScan() = default;
     virtual std::vector<Value>* next() = 0;
   };
-  virtual std::unique_ptr<RowScan> scan(const std::string& table, const std::vector<bool>& wanted) const = 0;
+  // A reader that cannot walk a row at a time hands out the rows read() gave, kept in memory.
+  virtual std::unique_ptr<RowScan> scan(const std::string& table, const std::vector<bool>& wanted) const {
+    class Kept : public RowScan {
+     public:
+      std::vector<Value>* next() override { return at_ < rows_.size() ? &rows_[at_++] : nullptr; }
+      std::vector<std::vector<Value>> rows_;
+      std::size_t at_ = 0;
+    };
+    auto kept = std::make_unique<Kept>();
+    read(table, wanted, [&kept](std::vector<Value>& row) { kept->rows_.push_back(row); });
+    return kept;
+  }
   // The elements of each cell of a multi-valued or attachment column, keyed by the number the
   // table's cell holds (the record's link to the hidden table); every element typed. Empty for
   // a column of another kind, and when the hidden table is missing or damaged. Failure 3078

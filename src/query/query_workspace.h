@@ -67,7 +67,12 @@ class QueryWorkspace : public SourceProvider {
   void run(const std::string& query, const RowCallback& sink);
   // The query's translation (after check_openable's failures are ruled out); for tests.
   const Translation& translation(const std::string& query);
-  // How many records of a table are loaded (nullopt: not loaded); for tests.
+  // Whether a statement that reads one table once, in one pass, reads it straight from the file
+  // (the default) rather than from a copy loaded into SQLite. Off, every table a statement reads
+  // is loaded; for tests of the loading.
+  void set_single_pass_scans(bool on) { single_pass_scans_ = on; }
+  // How many records of a table are loaded (nullopt: not loaded, or read straight from the file);
+  // for tests.
   std::optional<std::size_t> loaded_records(const std::string& table);
 
   // An Access SQL statement (SELECT, UNION, TRANSFORM ... PIVOT) evaluated over this database's
@@ -181,6 +186,7 @@ class QueryWorkspace : public SourceProvider {
   bool feed_registered_ = false;  // qv_feed (record_feed.h), which loading reads, is known to db_
   ScanSources scan_sources_;      // what the qv_scan tables read (table_scan.h)
   bool scan_registered_ = false;
+  bool single_pass_scans_ = true;
 };
 
 }  // namespace quorvane::database::query

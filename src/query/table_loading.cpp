@@ -240,7 +240,7 @@ void QueryWorkspace::make_ready(const std::vector<std::shared_ptr<const SourceSc
   gather(sources, sql, filters, every_column, needs);
   // A statement that reads one table once, in one pass, reads it straight from the file: storing
   // its records first would cost more than the statement itself.
-  if (!every_column && needs.size() == 1 && !needs.begin()->first->loaded &&
+  if (single_pass_scans_ && !every_column && needs.size() == 1 && !needs.begin()->first->loaded &&
       scans_in_one_pass(sources, *sql, *needs.begin()->first)) {
     scan(*needs.begin()->first);
   } else {

@@ -52,9 +52,16 @@ Outcome outcome(QueryWorkspace& ws, const std::string& text, bool saved = false)
   return o;
 }
 
+// A workspace that loads every table it reads (none read straight from the file).
+std::unique_ptr<QueryWorkspace> loading() {
+  auto ws = std::make_unique<QueryWorkspace>(open_mdb_reader(fixture()));
+  ws->set_single_pass_scans(false);
+  return ws;
+}
+
 // A workspace whose tables were all loaded whole before anything else ran.
 std::unique_ptr<QueryWorkspace> loaded_whole() {
-  auto ws = std::make_unique<QueryWorkspace>(open_mdb_reader(fixture()));
+  auto ws = loading();
   for (const char* t : {"Customers", "Orders", "Cities"}) outcome(*ws, std::string("SELECT * FROM ") + t);
   return ws;
 }
@@ -137,13 +144,16 @@ class LoadFilters : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LoadFilters, SameRecordsAsOverWholeTables) {
   const Case& c = GetParam();
-  QueryWorkspace fresh(open_mdb_reader(fixture()));
-  const Outcome got = outcome(fresh, c.statement);
+  auto fresh = loading();
+  const Outcome got = outcome(*fresh, c.statement);
   const Outcome expected = outcome(*loaded_whole(), c.statement);
   EXPECT_EQ(got.failure, 0) << c.statement;
   EXPECT_FALSE(got.rows.empty()) << c.statement;
   EXPECT_EQ(got, expected) << c.statement;
-  EXPECT_EQ(fresh.loaded_records(c.table), std::optional<std::size_t>(c.loaded)) << c.statement;
+  EXPECT_EQ(fresh->loaded_records(c.table), std::optional<std::size_t>(c.loaded)) << c.statement;
+  // Read straight from the file where the statement reads its one table once: the same again.
+  QueryWorkspace scanning(open_mdb_reader(fixture()));
+  EXPECT_EQ(outcome(scanning, c.statement), expected) << c.statement;
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, LoadFilters, ::testing::ValuesIn(kCases));
@@ -166,14 +176,16 @@ TEST(LoadFiltersSaved, EverySavedQueryAsOverWholeTables) {
 // A table narrowed for one statement is loaded again, wider, for a later one that needs more
 // records; a statement that needs fewer finds it as it is.
 TEST(LoadFiltersSaved, LaterStatementsFindTheRecordsTheyNeed) {
-  QueryWorkspace ws(open_mdb_reader(fixture()));
+  auto loading_ws = loading();
+  QueryWorkspace& ws = *loading_ws;
   EXPECT_EQ(outcome(ws, "SELECT Name FROM Customers WHERE City = 'Oslo' AND Vip = True ORDER BY Id").rows,
             (Rows{{"T:Smith"}, {"T:Hansen"}}));
   EXPECT_EQ(ws.loaded_records("Customers"), std::optional<std::size_t>(2));
   EXPECT_EQ(outcome(ws, "SELECT Name FROM Customers WHERE Vip = False AND Id > 1 ORDER BY Id").rows,
             (Rows{{"T:jones"}, {"T:Berg"}, {"T:Åse Økland"}}));
   EXPECT_EQ(ws.loaded_records("Customers"), std::optional<std::size_t>(5));
-  QueryWorkspace narrower(open_mdb_reader(fixture()));
+  auto narrower_ws = loading();
+  QueryWorkspace& narrower = *narrower_ws;
   EXPECT_EQ(outcome(narrower, "SELECT Name FROM Customers WHERE City = 'Oslo' AND Vip = True").rows.size(), 2u);
   EXPECT_EQ(outcome(narrower, "SELECT Name FROM Customers WHERE City = 'Oslo' AND Id > 2").rows, (Rows{{"T:Hansen"}}));
   EXPECT_EQ(narrower.loaded_records("Customers"), std::optional<std::size_t>(2));
@@ -183,14 +195,16 @@ TEST(LoadFiltersSaved, LaterStatementsFindTheRecordsTheyNeed) {
   EXPECT_EQ(outcome(ws, "SELECT Count(*) FROM Customers").rows, (Rows{{"L:5"}}));
   EXPECT_EQ(ws.loaded_records("Customers"), std::optional<std::size_t>(5));
 
-  QueryWorkspace domain(open_mdb_reader(fixture()));
+  auto domain_ws = loading();
+  QueryWorkspace& domain = *domain_ws;
   EXPECT_EQ(outcome(domain, "SELECT OrderId FROM Orders WHERE Qty > 2").rows, (Rows{{"L:12"}, {"L:13"}}));
   EXPECT_EQ(domain.loaded_records("Orders"), std::optional<std::size_t>(2));
   EXPECT_EQ(outcome(domain, "SELECT DCount(\"*\",\"Orders\") AS N").rows, (Rows{{"L:6"}}));
   EXPECT_EQ(domain.loaded_records("Orders"), std::optional<std::size_t>(6));
 
   // A view made for a narrowed table still reads it after it was loaded wider.
-  QueryWorkspace views(open_mdb_reader(fixture()));
+  auto views_ws = loading();
+  QueryWorkspace& views = *views_ws;
   const Outcome first = outcome(views, "OnAQuery", true);
   EXPECT_EQ(views.loaded_records("Orders"), std::optional<std::size_t>(3));
   outcome(views, "SELECT * FROM Orders");
@@ -249,6 +263,7 @@ TEST(LoadFiltersCorpus, EverySavedQueryAsOverWholeTables) {
       continue;
     }
     QueryWorkspace whole(reader);
+    whole.set_single_pass_scans(false);
     for (const auto& e : reader->catalogue()) {
       if (e.type != object_type::Table && e.type != object_type::LinkedTable) continue;
       if (e.name.rfind("MSys", 0) == 0 || e.name.find(']') != std::string::npos) continue;

@@ -56,6 +56,7 @@ TEST(TableLoading, BatchesKeepTheRecordsAndTheirOrder) {
   const auto reader = open_mdb_reader(fixture());
   {
     QueryWorkspace ws(reader);
+    ws.set_single_pass_scans(false);
     const Rows all = run(ws, "SELECT Id, Name FROM Many");
     ASSERT_EQ(all.size(), 1300u);
     EXPECT_EQ(all, read_ids_and_names(*reader, INT64_MIN, INT64_MAX));
@@ -64,6 +65,7 @@ TEST(TableLoading, BatchesKeepTheRecordsAndTheirOrder) {
   {
     // Criteria checked while loading, over several batches.
     QueryWorkspace ws(reader);
+    ws.set_single_pass_scans(false);
     const Rows some = run(ws, "SELECT Id, Name FROM Many WHERE Id > 400 AND Id <= 1200");
     EXPECT_EQ(some, read_ids_and_names(*reader, 400, 1200));
     EXPECT_EQ(some.size(), 800u);
@@ -76,6 +78,8 @@ TEST(TableLoading, BatchesKeepTheRecordsAndTheirOrder) {
     // Every column, each value as the reader has it: a workspace that loads the whole table and
     // one that loads it in parts first give the same.
     QueryWorkspace whole(reader), parts(reader);
+    whole.set_single_pass_scans(false);
+    parts.set_single_pass_scans(false);
     run(parts, "SELECT Name FROM Many WHERE Amount > 0");
     run(parts, "SELECT Notes FROM Many");
     EXPECT_EQ(run(parts, "SELECT * FROM Many"), run(whole, "SELECT * FROM Many"));
@@ -98,6 +102,7 @@ TEST(TableLoading, ElementsStayWithTheirRecordsUnderCriteria) {
   for (const auto& [statement, count] : cases) {
     SCOPED_TRACE(statement);
     QueryWorkspace ws(reader);
+    ws.set_single_pass_scans(false);
     const Rows rows = run(ws, statement);
     EXPECT_EQ(rows, run(whole, statement));
     EXPECT_EQ(rows.size(), count);
@@ -137,6 +142,25 @@ TEST(TableLoading, DamageInColumnsNotReadDoesNotFailTheStatement) {
     EXPECT_EQ(failure, core::err::CannotOpenDatabase);
   }
   // The table read in part before is still read right.
+  EXPECT_EQ(run(ws, fine), run(sound, fine));
+}
+
+// A table read straight from the file decodes only the columns the statement names: damage
+// elsewhere goes unseen, damage in what it reads fails the statement (and the workspace goes on).
+TEST(TableLoading, ATableReadStraightFromTheFileFailsOnlyOnDamageItReads) {
+  quorvane::testing::TempDir dir;
+  QueryWorkspace sound(open_mdb_reader(fixture()));
+  QueryWorkspace ws(open_mdb_reader(with_damaged_long_values(dir)));
+  const char* fine = "SELECT Id, Name FROM Many WHERE Id Mod 7 = 3 ORDER BY Name DESC";
+  EXPECT_EQ(run(ws, fine), run(sound, fine));
+  EXPECT_EQ(ws.loaded_records("Many"), std::nullopt);
+  for (const char* reads_damage : {"SELECT Notes FROM Many", "SELECT Count(*) FROM Many WHERE Notes Is Null",
+                                   "SELECT Max(Notes) FROM Many GROUP BY Id Mod 3"}) {
+    SCOPED_TRACE(reads_damage);
+    int failure = 0;
+    run(ws, reads_damage, &failure);
+    EXPECT_EQ(failure, core::err::CannotOpenDatabase);
+  }
   EXPECT_EQ(run(ws, fine), run(sound, fine));
 }
 

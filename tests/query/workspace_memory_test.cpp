@@ -29,12 +29,15 @@ struct Outcome {
   sqlite3_int64 peak_bytes = 0;  // the most SQLite held at once during the statement
 };
 
-Outcome run_with_budget(const std::string& statement, std::size_t budget) {
+// The statement's records and SQLite's peak memory, its tables loaded into SQLite (or, with
+// `scans`, read straight from the file where it reads one table once).
+Outcome run_with_budget(const std::string& statement, std::size_t budget, bool scans = false) {
   const std::size_t saved = workspace_memory_budget();
   set_workspace_memory_budget(budget);
   Outcome run;
   {
     QueryWorkspace ws(open_mdb_reader(fixture()));
+    ws.set_single_pass_scans(scans);
     sqlite3_memory_highwater(1);
     const sqlite3_int64 before = sqlite3_memory_used();
     ws.run_statement(statement, [&](std::vector<Value>& row) {
@@ -63,6 +66,17 @@ TEST_P(WorkspaceMemory, BeyondTheBudgetTheSameRecordsInBoundedMemory) {
   // from 1 to 6 MiB as the statements read it).
   EXPECT_LT(bounded.peak_bytes, whole.peak_bytes);
   EXPECT_LT(bounded.peak_bytes, 3 * (std::int64_t{1} << 20));
+}
+
+// A table read straight from the file is not copied into SQLite: the whole table's records in
+// what a loaded table takes beyond the budget.
+TEST(WorkspaceMemoryScans, AWholeTableReadOnceTakesNoCopy) {
+  const Outcome loaded = run_with_budget("SELECT * FROM Big", kDefaultBudget);
+  const Outcome scanned = run_with_budget("SELECT * FROM Big", kDefaultBudget, true);
+  ASSERT_FALSE(loaded.rows.empty());
+  EXPECT_EQ(scanned.rows, loaded.rows);
+  EXPECT_LT(scanned.peak_bytes, std::int64_t{1} << 20);
+  EXPECT_GT(loaded.peak_bytes, 4 * scanned.peak_bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
