@@ -492,8 +492,118 @@ std::optional<std::size_t> QueryWorkspace::loaded_records(const std::string& tab
   return static_cast<std::size_t>(sqlite3_column_int64(st.get(), 0));
 }
 
+namespace {
+
+// The columns of the one stored table a statement lists, in its order, when the statement is only
+// that list: SELECT "s0"."c<k>" AS "c0", "s0"."c<m>" AS "c1", ... FROM "<table>" AS "s0".
+std::optional<std::vector<std::size_t>> listed_columns(const Translation& t) {
+  if (t.sources.size() != 1 || !t.sources[0]->is_table || t.fields.empty()) return std::nullopt;
+  const std::string& sql = t.sql;
+  std::vector<std::size_t> columns;
+  std::size_t at = 0;
+  const auto take = [&](const std::string& text) {
+    if (sql.compare(at, text.size(), text) != 0) return false;
+    at += text.size();
+    return true;
+  };
+  const auto number = [&](std::size_t& out) {
+    const std::size_t from = at;
+    out = 0;
+    while (at < sql.size() && sql[at] >= '0' && sql[at] <= '9' && at - from < 6) out = out * 10 + (sql[at++] - '0');
+    return at > from;
+  };
+  if (!take("SELECT ")) return std::nullopt;
+  for (std::size_t i = 0; i < t.fields.size(); ++i) {
+    std::size_t column = 0, place = 0;
+    if ((i > 0 && !take(", ")) || !take("\"s0\".\"c") || !number(column) || !take("\" AS \"c") || !number(place) ||
+        place != i || !take("\"")) {
+      return std::nullopt;
+    }
+    columns.push_back(column);
+  }
+  if (!take(" FROM \"" + t.sources[0]->sql_name + "\" AS \"s0\"") || at != sql.size()) return std::nullopt;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] >= t.sources[0]->fields.size() || t.sources[0]->fields[columns[i]].type != t.fields[i].type) {
+      return std::nullopt;
+    }
+  }
+  return columns;
+}
+
+// Whether a value of this type comes out of SQLite as the reader gave it (but for what
+// pass_as_sqlite does): the types a listed column may have to skip SQLite.
+bool passes_unchanged(ValueType type) {
+  switch (type) {
+    case ValueType::Boolean:
+    case ValueType::Byte:
+    case ValueType::Integer:
+    case ValueType::Long:
+    case ValueType::Single:
+    case ValueType::Double:
+    case ValueType::Currency:
+    case ValueType::DateTime:
+    case ValueType::Text:
+    case ValueType::Memo:
+    case ValueType::Guid: return true;
+    default: return false;
+  }
+}
+
+// What SQLite makes of a value it stores and gives back: a NaN is Null, Currency goes through a
+// double (column_value).
+void pass_as_sqlite(Value& v) {
+  switch (v.type) {
+    case ValueType::Single:
+    case ValueType::Double:
+    case ValueType::DateTime:
+      if (std::isnan(v.real)) v = Value::null();
+      break;
+    case ValueType::Currency:
+      v = Value::from_currency(std::llround(static_cast<double>(v.integer) / 10000.0 * 10000.0));
+      break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+bool QueryWorkspace::read_listed_columns(const Translation& t, const RowCallback& sink) {
+  const auto columns = listed_columns(t);
+  if (!columns || !single_pass_scans_) return false;
+  const Loaded* table = nullptr;
+  for (const auto& [key, l] : loaded_) {
+    if (l.schema == t.sources[0]) table = &l;
+  }
+  if (table == nullptr || table->has_elements) return false;
+  for (const auto& f : table->schema->fields) {
+    if (f.complex != ComplexKind::None) return false;
+  }
+  std::vector<bool> wanted(table->schema->fields.size(), false);
+  for (const std::size_t c : *columns) {
+    if (!passes_unchanged(table->schema->fields[c].type)) return false;
+    wanted[c] = true;
+  }
+  // The records straight from the reader, each column as SQLite would have given it back.
+  std::vector<Value> out(columns->size());
+  table->reader->read(table->table, wanted, [&](std::vector<Value>& row) {
+    for (std::size_t i = 0; i < columns->size(); ++i) {
+      const std::size_t c = (*columns)[i];
+      if (c < row.size()) {
+        out[i] = std::move(row[c]);
+        pass_as_sqlite(out[i]);
+      } else {
+        out[i] = Value::null();
+      }
+    }
+    sink(out);
+  });
+  return true;
+}
+
 void QueryWorkspace::execute(const Translation& t, const std::map<std::string, LoadFilter>& filters,
                              const RowCallback& sink) {
+  // A statement that only lists columns of one table gives its records as the file holds them.
+  if (read_listed_columns(t, sink)) return;
   require_connection();
   make_ready(t.sources, &t.sql, &filters);
   pending_failure_.reset();

@@ -116,6 +116,9 @@ class QueryWorkspace : public SourceProvider {
 
   Compiled& compile(const QueryDef& def);
   void execute(const Translation& t, const std::map<std::string, LoadFilter>& filters, const RowCallback& sink);
+  // Runs a statement that only lists columns of one stored table without SQLite, its records read
+  // straight from the file; false (nothing run) for any other statement.
+  bool read_listed_columns(const Translation& t, const RowCallback& sink);
   Translation translate_parsed(const Statement& parsed);
   bool ready(const std::vector<std::shared_ptr<const SourceSchema>>& sources) const;
   // DLookup and the other domain functions, called by SQLite while a query runs.

@@ -246,6 +246,29 @@ std::string exact(const Value& v) {
   }
 }
 
+// A statement that only lists columns of one table reads its records without SQLite: each value
+// exactly as SQLite gives it back from a loaded table (types, Nulls, Currency, dates, text).
+TEST(ListedColumns, ValuesAsFromALoadedTable) {
+  const auto values = [](QueryWorkspace& ws, const std::string& statement) {
+    std::vector<std::string> out;
+    ws.run_statement(statement, [&](std::vector<Value>& row) {
+      std::string line;
+      for (const auto& v : row) line += exact(v) + "|";
+      out.push_back(line);
+    });
+    return out;
+  };
+  for (const char* statement : {"SELECT * FROM Orders", "SELECT Price, OrderId, Amount, Price, Note, Qty FROM Orders",
+                                "SELECT Vip, Since, Name, Id, City FROM Customers", "SELECT Country FROM Cities",
+                                "SELECT Orders.Ordered, Orders.Amount FROM Orders"}) {
+    QueryWorkspace direct(open_mdb_reader(fixture()));
+    const auto got = values(direct, statement);
+    EXPECT_EQ(got, values(*loading(), statement)) << statement;
+    EXPECT_FALSE(got.empty()) << statement;
+    EXPECT_EQ(direct.loaded_records("Orders"), std::nullopt) << statement;
+  }
+}
+
 // Every saved query of every Access database of the corpus: the same records, value for value,
 // from a workspace of its own (and from one shared by all of them) as from one whose tables
 // were all loaded whole first.
