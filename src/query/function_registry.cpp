@@ -6,6 +6,7 @@
 
 #include "text/collation.h"
 #include "text/names.h"
+#include "query/distinct_rows.h"
 #include "query/function_impls.h"
 #include "query/text_compare.h"
 
@@ -249,6 +250,10 @@ bool register_access_functions(sqlite3* db, const TextCollator* collator, std::s
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "qv_sortkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, user, fn_sortkey, nullptr,
                                  nullptr);
+  // Not deterministic: it answers by what it has seen.
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, kDistinctFunction, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, fn_distinct,
+                                 nullptr, nullptr);
   for (const auto& f : kFunctions) {
     if (rc != SQLITE_OK) break;
     if (!f.scalar) continue;

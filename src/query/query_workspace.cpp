@@ -607,7 +607,7 @@ void QueryWorkspace::execute(const Translation& t, const std::map<std::string, L
   require_connection();
   make_ready(t.sources, &t.sql, &filters);
   pending_failure_.reset();
-  Prepared st(db_, t.sql);
+  Prepared st(db_, t.first_seen_sql.empty() ? t.sql : t.first_seen_sql);
   if (!st) fail_sqlite(sqlite3_errmsg(db_));
   std::vector<Value> row(t.fields.size());
   int rc;

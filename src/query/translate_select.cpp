@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "text/names.h"
 #include "query/access_types.h"
+#include "query/distinct_rows.h"
 #include "query/function_registry.h"
 #include "query/ole_date.h"
 #include "query/parser.h"
@@ -73,6 +74,34 @@ std::string Translator::where_clause(const SelectCore& c, Scope& scope) {
   ctx.allow_aggregate = false;
   ctx.clause = c.where.get();
   return " WHERE " + expr(*c.where, ctx).sql;
+}
+
+// The SELECT of a DISTINCT over one source with each record's first reading kept by qv_distinct:
+// a record goes on when it meets the WHERE (tested first) and no record before it had the same
+// values, text compared as the DISTINCT compares it. Records reach the ORDER BY in the order
+// SQLite's DISTINCT lets them through, so the result is the same, row for row. Empty when the
+// ORDER BY sorts on anything but the output columns (SQLite's DISTINCT then decides which
+// reading's keys count).
+std::string Translator::first_seen(const std::vector<Typed>& out, const std::string& from_sql, const std::string& where,
+                                   const std::vector<std::string>& order_keys, const std::string& list,
+                                   const std::string& order) {
+  std::set<std::string> output_keys;
+  std::string flags, values;
+  for (const auto& t : out) {
+    const std::string key = order_key(value_sql(t), value_type(t));
+    output_keys.insert(key);
+    output_keys.insert(key + " DESC");
+    flags += needs_collation(value_type(t)) ? 'F' : 'B';
+    values += ", " + value_sql(t);
+  }
+  for (const auto& k : order_keys) {
+    if (output_keys.count(k) == 0) return {};
+  }
+  const std::string first = std::string(kDistinctFunction) + "('" + flags + "'" + values + ")";
+  // `where` is " WHERE <criteria>" or nothing.
+  const std::string kept = where.empty() ? " WHERE " + first
+                                         : " WHERE CASE WHEN " + where.substr(7) + " THEN " + first + " ELSE 0 END";
+  return "SELECT " + list + (from_sql.empty() ? "" : " FROM " + from_sql) + kept + order;
 }
 
 Translator::Result Translator::core(const SelectCore& c, Scope* outer, bool union_part) {
@@ -161,7 +190,13 @@ Translator::Result Translator::core(const SelectCore& c, Scope* outer, bool unio
   std::string order;
   for (const auto& k : order_keys) order += (order.empty() ? " ORDER BY " : ", ") + k;
 
-  if (!c.has_top) return {fields, "SELECT " + std::string(distinct ? "DISTINCT " : "") + list + body + order};
+  if (!c.has_top) {
+    Result r{fields, "SELECT " + std::string(distinct ? "DISTINCT " : "") + list + body + order, {}};
+    if (distinct && !aggregate && !union_part && outer == nullptr && scope.sources.size() == 1 && !cols.empty()) {
+      r.first_seen_sql = first_seen(out, from_sql, where, order_keys, list, order);
+    }
+    return r;
+  }
 
   // TOP n [PERCENT]: the rows ranked n or better by the query's sort, ties included. The sort
   // keys travel with the rows as hidden columns k0, k1, ...; before ranking, the rows are cut

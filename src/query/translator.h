@@ -64,6 +64,11 @@ class SourceProvider {
 struct Translation {
   std::vector<FieldDef> fields;
   std::string sql;  // a SELECT giving column i as "c<i>", in the query's own order
+  // For a DISTINCT over one source: the same records with each one's first reading kept by
+  // qv_distinct (distinct_rows.h) instead of SQLite's DISTINCT, which compares every record's
+  // values with those kept so far. Only for running the statement itself: a view, a subquery or
+  // a statement run twice as a part of another keeps `sql`. Empty when there is none.
+  std::string first_seen_sql;
   std::vector<std::string> parameters;  // names asked for, each once, in order of meeting them
   std::vector<std::shared_ptr<const SourceSchema>> sources;  // every table and query it reads
 };

@@ -119,7 +119,8 @@ class Translator {
     Result r = query(q, nullptr);
     Translation t;
     t.fields = std::move(r.fields);
-    t.sql = with_elements(std::move(r.sql));
+    t.sql = with_elements(r.sql);
+    if (t.sql == r.sql) t.first_seen_sql = std::move(r.first_seen_sql);
     t.parameters = params_;
     t.sources = deps_;
     return t;
@@ -129,6 +130,7 @@ class Translator {
   struct Result {
     std::vector<FieldDef> fields;
     std::string sql;
+    std::string first_seen_sql;  // Translation::first_seen_sql
   };
 
   std::vector<QueryParameter> declared_;
@@ -179,6 +181,9 @@ class Translator {
   FromItem from_tree(const TableRef& t, Scope& scope);
 
   // ---- translate_select.cpp
+  // The statement of Translation::first_seen_sql for a DISTINCT over one source; empty for none.
+  std::string first_seen(const std::vector<Typed>& out, const std::string& from_sql, const std::string& where,
+                         const std::vector<std::string>& order_keys, const std::string& list, const std::string& order);
   std::vector<OutputColumn> expand_columns(const SelectCore& c, Scope& scope);
 
   // Access's field names: the alias; else the field's name, as Table.Field when another column

@@ -61,7 +61,12 @@ int compare_folded(std::string_view a, std::string_view b) {
 
 std::u32string folded_code_points(std::string_view utf8) {
   std::u32string out;
-  out.reserve(utf8.size());
+  append_folded_code_points(utf8, out);
+  return out;
+}
+
+void append_folded_code_points(std::string_view utf8, std::u32string& out) {
+  out.reserve(out.size() + utf8.size());
   for (std::size_t i = 0; i < utf8.size();) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80) {
@@ -71,7 +76,6 @@ std::u32string folded_code_points(std::string_view utf8) {
       out += fold_case(next_code_point(utf8, i));
     }
   }
-  return out;
 }
 
 std::string folded_utf8(std::string_view utf8) {

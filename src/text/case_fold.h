@@ -22,6 +22,8 @@ int compare_folded(std::string_view a, std::string_view b);
 
 // The text's code points, folded.
 std::u32string folded_code_points(std::string_view utf8);
+// The same, appended to `out`.
+void append_folded_code_points(std::string_view utf8, std::u32string& out);
 
 // The text folded, as UTF-8: equal for texts that compare equal, a key for maps of names.
 std::string folded_utf8(std::string_view utf8);

@@ -246,6 +246,45 @@ std::string exact(const Value& v) {
   }
 }
 
+// A DISTINCT over one source keeps each record's first reading itself (qv_distinct): the same
+// records, in the same order, as SQLite's DISTINCT gives them, which a derived table still uses.
+TEST(FirstSeenDistinct, SameRecordsAsSqlitesDistinct) {
+  const std::pair<const char*, bool> cases[] = {
+      {"SELECT DISTINCT City FROM Customers", true},
+      {"SELECT DISTINCT City FROM Customers ORDER BY City DESC", true},
+      {"SELECT DISTINCT IIf(Id = 1, UCase(City), City) AS C FROM Customers", true},
+      {"SELECT DISTINCT IIf(OrderId Mod 2 = 0, UCase(Note), Note) AS N, Qty FROM Orders", true},
+      {"SELECT DISTINCT Country, City FROM Cities ORDER BY Country, City", true},
+      {"SELECT DISTINCT Vip, City FROM Customers WHERE Id > 1", true},
+      {"SELECT DISTINCT City FROM Customers WHERE Name Like 'H*' OR City Is Null", true},
+      {"SELECT DISTINCT Qty FROM Orders ORDER BY Qty", true},
+      {"SELECT DISTINCT IIf(Qty > 2, Qty * 1.0, Qty) AS Q, Amount > 50 FROM Orders", true},
+      {"SELECT DISTINCT Amount FROM Orders WHERE Note Like '*r*' ORDER BY Amount DESC", true},
+      {"SELECT DISTINCT StrConv(Name, 1) FROM Customers", true},
+      {"SELECT DISTINCT O.CustomerId FROM Orders AS O, Customers AS C WHERE O.CustomerId = C.Id", false},
+      {"SELECT DISTINCT CustomerId, Count(*) FROM Orders GROUP BY CustomerId", false},
+      {"SELECT DISTINCT City FROM Customers ORDER BY Id", false},
+  };
+  for (const auto& [statement, kept_first] : cases) {
+    QueryWorkspace ws(open_mdb_reader(fixture()));
+    EXPECT_EQ(!ws.translate_statement(statement).first_seen_sql.empty(), kept_first) << statement;
+    const Outcome got = outcome(ws, statement);
+    const Outcome expected = outcome(ws, std::string("SELECT * FROM (") + statement + ")");
+    EXPECT_EQ(got.failure, 0) << statement;
+    EXPECT_FALSE(got.rows.empty()) << statement;
+    EXPECT_EQ(got, expected) << statement;
+  }
+  // Text alike but for letter case is one record: the first reading ("OSLO", not "Oslo").
+  QueryWorkspace ws(open_mdb_reader(fixture()));
+  EXPECT_EQ(outcome(ws, "SELECT DISTINCT IIf(Id = 1, UCase(City), City) AS C FROM Customers WHERE City Like 'o*'").rows,
+            (Rows{{"T:OSLO"}}));
+  // A DISTINCT read twice by one statement starts afresh each time.
+  const Outcome twice =
+      outcome(ws, "SELECT a.City FROM (SELECT DISTINCT City FROM Customers) AS a, "
+                  "(SELECT DISTINCT City FROM Customers) AS b WHERE a.City = b.City ORDER BY a.City");
+  EXPECT_EQ(twice.rows, (Rows{{"T:Bergen"}, {"T:Oslo"}, {"T:Tromsø"}}));
+}
+
 // A statement that only lists columns of one table reads its records without SQLite: each value
 // exactly as SQLite gives it back from a loaded table (types, Nulls, Currency, dates, text).
 TEST(ListedColumns, ValuesAsFromALoadedTable) {

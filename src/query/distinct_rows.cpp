@@ -1,0 +1,116 @@
+#include "query/distinct_rows.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <new>
+#include <unordered_set>
+
+#include "text/case_fold.h"
+
+namespace quorvane::database::query {
+
+namespace {
+
+// The keys of the records seen so far, and room to build the next one in.
+struct Seen {
+  std::unordered_set<std::string> keys;
+  std::string key;
+  std::u32string folded;
+};
+
+void append_bytes(std::string& key, const void* bytes, std::size_t size) {
+  const auto n = static_cast<std::uint64_t>(size);
+  key.append(reinterpret_cast<const char*>(&n), sizeof n);
+  key.append(static_cast<const char*>(bytes), size);
+}
+
+// One value's part of a record's key: a kind byte, then what tells values of that kind apart.
+void append_value(Seen& seen, sqlite3_value* v, bool folded) {
+  std::string& key = seen.key;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: key += 'N'; return;
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 i = sqlite3_value_int64(v);
+      key += 'I';
+      key.append(reinterpret_cast<const char*>(&i), sizeof i);
+      return;
+    }
+    case SQLITE_FLOAT: {
+      const double d = sqlite3_value_double(v);
+      // A whole number that an integer holds exactly is that integer (SQLite compares 2 and 2.0
+      // alike); -0.0 is 0.
+      if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+        const auto i = static_cast<sqlite3_int64>(d);
+        key += 'I';
+        key.append(reinterpret_cast<const char*>(&i), sizeof i);
+      } else {
+        key += 'R';
+        key.append(reinterpret_cast<const char*>(&d), sizeof d);
+      }
+      return;
+    }
+    case SQLITE_TEXT: {
+      const auto* bytes = sqlite3_value_text(v);
+      const auto size = static_cast<std::size_t>(sqlite3_value_bytes(v));
+      key += 'T';
+      if (folded) {
+        seen.folded.clear();
+        append_folded_code_points(std::string_view(reinterpret_cast<const char*>(bytes), size), seen.folded);
+        append_bytes(key, seen.folded.data(), seen.folded.size() * sizeof(char32_t));
+      } else {
+        append_bytes(key, bytes, size);
+      }
+      return;
+    }
+    default: {
+      const void* bytes = sqlite3_value_blob(v);
+      key += 'B';
+      append_bytes(key, bytes, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+      return;
+    }
+  }
+}
+
+void delete_seen(void* seen) { delete static_cast<Seen*>(seen); }
+
+}  // namespace
+
+void fn_distinct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (argc < 1) {
+    sqlite3_result_error(ctx, "qv_distinct: no flags", -1);
+    return;
+  }
+  auto* seen = static_cast<Seen*>(sqlite3_get_auxdata(ctx, 0));
+  if (seen == nullptr) {
+    seen = new (std::nothrow) Seen();
+    if (seen == nullptr) {
+      sqlite3_result_error_nomem(ctx);
+      return;
+    }
+    sqlite3_set_auxdata(ctx, 0, seen, delete_seen);
+    // SQLite may refuse to keep it (out of memory): then it has been deleted.
+    if (sqlite3_get_auxdata(ctx, 0) != seen) {
+      sqlite3_result_error_nomem(ctx);
+      return;
+    }
+  }
+  const auto* flags = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const std::size_t flag_count = flags != nullptr ? std::strlen(flags) : 0;
+  seen->key.clear();
+  for (int i = 1; i < argc; ++i) {
+    const auto place = static_cast<std::size_t>(i - 1);
+    append_value(*seen, argv[i], place < flag_count && flags[place] == 'F');
+  }
+  // Most records repeat values seen before: looked up first, copied only when new.
+  if (seen->keys.find(seen->key) != seen->keys.end()) {
+    sqlite3_result_int(ctx, 0);
+    return;
+  }
+  seen->keys.insert(seen->key);
+  sqlite3_result_int(ctx, 1);
+}
+
+}  // namespace quorvane::database::query
