@@ -148,6 +148,7 @@ QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
   const std::string setup = "PRAGMA temp_store = FILE; PRAGMA cache_size = -" + std::to_string(cache_kib) +
                             "; PRAGMA journal_mode = OFF";
   sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr);
+  cache_kib_ = cache_kib;
   sqlite3_create_function(db_, kDomainFunction, 4, SQLITE_UTF8, this, domain_function, nullptr, nullptr);
   // The values of parameters, bound here before a query that asks for them runs. Its column "v"
   // has no type, so that a value keeps the storage it was bound with.
@@ -600,12 +601,27 @@ bool QueryWorkspace::read_listed_columns(const Translation& t, const RowCallback
   return true;
 }
 
+void QueryWorkspace::size_cache() {
+  bool holds_tables = false;
+  for (const auto& [key, l] : loaded_) holds_tables = holds_tables || l.loaded;
+  // SQLite sorts (ORDER BY, GROUP BY, DISTINCT) in runs as big as the cache, merged from files
+  // beyond it. Runs of a few MiB fit the processor's caches and sort several times faster than
+  // one run of the whole budget; but the cache also keeps the loaded tables in memory, so it
+  // shrinks only while the workspace holds none.
+  const std::size_t budget_kib = std::max<std::size_t>(workspace_memory_budget() / 1024, 64);
+  const std::size_t kib = holds_tables ? budget_kib : std::min<std::size_t>(budget_kib, kSortRunKib);
+  if (kib == cache_kib_) return;
+  exec("PRAGMA cache_size = -" + std::to_string(kib));
+  cache_kib_ = kib;
+}
+
 void QueryWorkspace::execute(const Translation& t, const std::map<std::string, LoadFilter>& filters,
                              const RowCallback& sink) {
   // A statement that only lists columns of one table gives its records as the file holds them.
   if (read_listed_columns(t, sink)) return;
   require_connection();
   make_ready(t.sources, &t.sql, &filters);
+  size_cache();
   pending_failure_.reset();
   Prepared st(db_, t.first_seen_sql.empty() ? t.sql : t.first_seen_sql);
   if (!st) fail_sqlite(sqlite3_errmsg(db_));

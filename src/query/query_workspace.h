@@ -116,6 +116,9 @@ class QueryWorkspace : public SourceProvider {
 
   Compiled& compile(const QueryDef& def);
   void execute(const Translation& t, const std::map<std::string, LoadFilter>& filters, const RowCallback& sink);
+  // Sets SQLite's cache for the statement about to run: small while no table is loaded, so that
+  // its sorts run in small pieces; the workspace's budget otherwise.
+  void size_cache();
   // Runs a statement that only lists columns of one stored table without SQLite, its records read
   // straight from the file; false (nothing run) for any other statement.
   bool read_listed_columns(const Translation& t, const RowCallback& sink);
@@ -190,6 +193,8 @@ class QueryWorkspace : public SourceProvider {
   ScanSources scan_sources_;      // what the qv_scan tables read (table_scan.h)
   bool scan_registered_ = false;
   bool single_pass_scans_ = true;
+  std::size_t cache_kib_ = 0;  // SQLite's cache size now
+  static constexpr std::size_t kSortRunKib = 4096;
 };
 
 }  // namespace quorvane::database::query
