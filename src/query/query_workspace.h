@@ -35,7 +35,8 @@ struct Statement;
 
 // Bytes of loaded tables a workspace keeps in memory before SQLite writes their pages to its
 // temporary file, deleted when the workspace closes; a sort or grouping inside a query holds as
-// much before it goes to files. Default 128 MiB, which keeps the tables of a million records a
+// much before it goes to files (4 MiB while no table is loaded: a table a statement reads once
+// is read straight from the file, not loaded). Default 128 MiB, which keeps the tables of a million records a
 // query reads in memory; the environment variable QV_QUERY_MEMORY_MB overrides it. Read when a
 // workspace is made.
 std::size_t workspace_memory_budget();
