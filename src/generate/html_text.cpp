@@ -8,6 +8,10 @@
 
 #include "platform/text_codec.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvane::generate {
 
 namespace {
@@ -93,6 +97,29 @@ char* put_text(char* w, std::string_view text, std::uint8_t stop) {
   char* first_high_out = nullptr;             // where its text starts
   bool read_as_windows = false;
   while (p < end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: copied whole, and where one of them is to be looked at, the
+    // copy goes on from it (the room for a reference a byte leaves space for the whole block).
+    while (end - p >= 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), block);
+      unsigned looked_at = static_cast<unsigned>(_mm_movemask_epi8(block));
+      if (markup) {
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('>')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        looked_at |= static_cast<unsigned>(_mm_movemask_epi8(special));
+      }
+      if (looked_at != 0) {
+        const int plain = __builtin_ctz(looked_at);
+        p += plain;
+        w += plain;
+        break;
+      }
+      p += 16;
+      w += 16;
+    }
+#endif
     while (end - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
