@@ -72,10 +72,20 @@ void TextCollator::append_key(std::string_view utf8, std::string& key) const {
   if (utf16.size() < utf8.size() + 1) utf16.resize(utf8.size() + 1);
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
-  // Bytes that are not UTF-8 become U+FFFD rather than stopping the sort.
-  u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, utf8.data(),
-                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) length = 0;
+  // ASCII, the common case, unit for unit; anything else through ICU, where bytes that are not
+  // UTF-8 become U+FFFD rather than stopping the sort.
+  std::size_t ascii = 0;
+  while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) {
+    utf16[ascii] = static_cast<UChar>(utf8[ascii]);
+    ++ascii;
+  }
+  if (ascii == utf8.size()) {
+    length = static_cast<int32_t>(ascii);
+  } else {
+    u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, utf8.data(),
+                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) length = 0;
+  }
   auto& bytes = impl_->key;
   if (bytes.size() < 64) bytes.resize(64);
   int32_t needed = ucol_getSortKey(impl_->collator, utf16.data(), length, bytes.data(),
