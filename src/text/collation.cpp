@@ -3,17 +3,36 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/error.h"
 
 namespace quorvane::database {
 
+namespace {
+
+// Keys made lately, by the text's hash: a column sorted by a text usually holds the same texts
+// many times (names, places, kinds), and finding a key here costs a small part of making it.
+// Short texts only, so that the cache stays small (some hundreds of KiB).
+constexpr std::size_t kCachedKeys = 4096;
+constexpr std::size_t kCachedTextLimit = 40;
+
+struct CachedKey {
+  bool used = false;
+  std::string text;
+  std::string key;
+};
+
+}  // namespace
+
 struct TextCollator::Impl {
   UCollator* collator = nullptr;
   mutable std::vector<UChar> utf16;
   mutable std::vector<uint8_t> key;
+  mutable std::vector<CachedKey> cache;  // kCachedKeys once a key is asked for
   ~Impl() {
     if (collator != nullptr) ucol_close(collator);
   }
@@ -68,6 +87,20 @@ TextCollator::TextCollator(int sort_order) : impl_(std::make_unique<Impl>()) {
 TextCollator::~TextCollator() = default;
 
 void TextCollator::append_key(std::string_view utf8, std::string& key) const {
+  if (utf8.size() > kCachedTextLimit) return make_key(utf8, key);
+  auto& cache = impl_->cache;
+  if (cache.empty()) cache.resize(kCachedKeys);
+  CachedKey& cached = cache[std::hash<std::string_view>{}(utf8) % kCachedKeys];
+  if (!cached.used || cached.text != utf8) {
+    cached.used = true;
+    cached.text.assign(utf8);
+    cached.key.clear();
+    make_key(utf8, cached.key);
+  }
+  key += cached.key;
+}
+
+void TextCollator::make_key(std::string_view utf8, std::string& key) const {
   auto& utf16 = impl_->utf16;
   if (utf16.size() < utf8.size() + 1) utf16.resize(utf8.size() + 1);
   int32_t length = 0;
