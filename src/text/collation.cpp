@@ -3,6 +3,7 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -16,14 +17,15 @@ namespace {
 
 // Keys made lately, by the text's hash: a column sorted by a text usually holds the same texts
 // many times (names, places, kinds), and finding a key here costs a small part of making it.
-// Short texts only, so that the cache stays small (some hundreds of KiB).
-constexpr std::size_t kCachedKeys = 4096;
-constexpr std::size_t kCachedTextLimit = 40;
+// Each slot holds a short text and its key in 64 bytes, so the cache takes 128 KiB; a text whose
+// key does not fit is not kept.
+constexpr std::size_t kCachedKeys = 2048;
 
 struct CachedKey {
-  bool used = false;
-  std::string text;
-  std::string key;
+  static constexpr std::size_t kRoom = 62;
+  unsigned char text_size = 0;
+  unsigned char key_size = 0;  // 0: empty (every key has at least its ending 0 byte)
+  char bytes[kRoom];           // the text, then its key
 };
 
 }  // namespace
@@ -87,17 +89,24 @@ TextCollator::TextCollator(int sort_order) : impl_(std::make_unique<Impl>()) {
 TextCollator::~TextCollator() = default;
 
 void TextCollator::append_key(std::string_view utf8, std::string& key) const {
-  if (utf8.size() > kCachedTextLimit) return make_key(utf8, key);
+  if (utf8.size() >= CachedKey::kRoom) return make_key(utf8, key);
   auto& cache = impl_->cache;
   if (cache.empty()) cache.resize(kCachedKeys);
   CachedKey& cached = cache[std::hash<std::string_view>{}(utf8) % kCachedKeys];
-  if (!cached.used || cached.text != utf8) {
-    cached.used = true;
-    cached.text.assign(utf8);
-    cached.key.clear();
-    make_key(utf8, cached.key);
+  if (cached.key_size != 0 && cached.text_size == utf8.size() &&
+      (utf8.empty() || std::memcmp(cached.bytes, utf8.data(), utf8.size()) == 0)) {
+    key.append(cached.bytes + cached.text_size, cached.key_size);
+    return;
   }
-  key += cached.key;
+  const std::size_t start = key.size();
+  make_key(utf8, key);
+  const std::size_t made = key.size() - start;
+  cached.key_size = 0;
+  if (utf8.size() + made > CachedKey::kRoom) return;
+  cached.text_size = static_cast<unsigned char>(utf8.size());
+  if (!utf8.empty()) std::memcpy(cached.bytes, utf8.data(), utf8.size());
+  std::memcpy(cached.bytes + utf8.size(), key.data() + start, made);
+  cached.key_size = static_cast<unsigned char>(made);
 }
 
 void TextCollator::make_key(std::string_view utf8, std::string& key) const {

@@ -238,6 +238,7 @@ TEST(TextCollatorKeys, AKeyAskedForAgainIsTheKeyOfItsText) {
   std::vector<std::string> texts;
   for (int i = 0; i < 12000; ++i) {
     texts.push_back((i % 3 == 0 ? "Name " : i % 3 == 1 ? "\xC3\x85rhus " : "x") + std::to_string(i * 7919 % 10007));
+    if (i % 1000 == 0) texts.push_back(std::string(static_cast<std::size_t>(i / 1000) + 20, 'z'));  // about the most a slot holds
   }
   texts.push_back(std::string(100, 'a') + "b");
   texts.push_back(std::string(100, 'a') + "c");
