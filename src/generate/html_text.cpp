@@ -166,27 +166,33 @@ char* put_text(char* w, std::string_view text, std::uint8_t stop) {
       first_high = p;
       first_high_out = w;
     }
-    // Two-byte sequences (Latin, Greek, Cyrillic letters), the most common, read here.
-    const auto [code_point, length] =
-        c >= 0xC2 && c <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80
-            ? std::pair<std::uint32_t, int>{((c & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2}
-            : utf8_sequence(p, end);
-    if (length == 0) {
-      if (read_as_windows) {  // cannot happen: the text read as Windows-1252 is valid UTF-8
-        w = put_reference(w, 0xFFFD);
-        ++p;
-        continue;
+    // The characters outside ASCII that follow one another (a word of Cyrillic letters), one
+    // after the other here.
+    for (;;) {
+      const unsigned char high = *p;
+      // Two-byte sequences (Latin, Greek, Cyrillic letters), the most common, read here.
+      const auto [code_point, length] =
+          high >= 0xC2 && high <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80
+              ? std::pair<std::uint32_t, int>{((high & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2}
+              : utf8_sequence(p, end);
+      if (length == 0) {
+        if (read_as_windows) {  // cannot happen: the text read as Windows-1252 is valid UTF-8
+          w = put_reference(w, 0xFFFD);
+          ++p;
+          break;
+        }
+        read_as_windows = true;
+        const std::string_view rest(reinterpret_cast<const char*>(first_high), static_cast<std::size_t>(end - first_high));
+        decoded = platform::to_utf8(rest);
+        p = reinterpret_cast<const unsigned char*>(decoded.data());
+        end = p + decoded.size();
+        w = first_high_out;
+        break;
       }
-      read_as_windows = true;
-      const std::string_view rest(reinterpret_cast<const char*>(first_high), static_cast<std::size_t>(end - first_high));
-      decoded = platform::to_utf8(rest);
-      p = reinterpret_cast<const unsigned char*>(decoded.data());
-      end = p + decoded.size();
-      w = first_high_out;
-      continue;
+      w = put_reference(w, code_point);
+      p += length;
+      if (p == end || *p < 0x80) break;
     }
-    w = put_reference(w, code_point);
-    p += length;
   }
   return w;
 }
