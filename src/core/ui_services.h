@@ -64,13 +64,14 @@ class UiServices {
   virtual void progress_value(int value) = 0;
   virtual void status_close() = 0;
 
-  // The data rows' progress in records, after every row: `written` of `count` (0 or less when
-  // the count is not known). The progress bar itself is moved by progress_value; this is for a
-  // Ui that shows the figures (the console, now and then).
+  // The data rows' progress in records, after the first row, every 64th and the last: `written`
+  // of `count` (0 or less when the count is not known). The progress bar itself is moved by
+  // progress_value; this is for a Ui that shows the figures (the console, now and then).
   virtual void records_written(long long /*written*/, long long /*count*/) {}
-  // Asked between the stages of a run and after every row: lets the status window stay alive
-  // (repaint, move, answer its Cancel button and Escape) at a bounded rate, and says whether the
-  // person has asked to stop the run. Once true it stays true until the status window closes.
+  // Asked between the stages of a run, every 256 rows read and every 64 rows written: lets the
+  // status window stay alive (repaint, move, answer its Cancel button and Escape) at a bounded
+  // rate, and says whether the person has asked to stop the run. Once true it stays true until
+  // the status window closes.
   virtual bool cancel_requested() { return false; }
 
   virtual void set_pointer(Pointer pointer) = 0;

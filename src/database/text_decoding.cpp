@@ -1,10 +1,16 @@
 #include "database/text_decoding.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 namespace quorvane::database {
 
 namespace {
+
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 // Writes the UTF-8 form of one code point at `p`; returns the end.
 char* put_utf8(char32_t c, char* p) {
@@ -120,6 +126,15 @@ void decode_jet4_text(const unsigned char* bytes, std::size_t size, std::string&
         if (!sink.pending()) {
           // The common case: a run of ASCII letters, copied as they are.
           char*& p = sink.position();
+          // Eight bytes at a time while none is 0 (the switch) or outside ASCII.
+          while (size - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            if ((word & kHighBits) != 0 || ((word - kLowBits) & ~word & kHighBits) != 0) break;
+            std::memcpy(p, &word, 8);
+            p += 8;
+            i += 8;
+          }
           while (i < size && bytes[i] != 0 && bytes[i] < 0x80) *p++ = static_cast<char>(bytes[i++]);
           if (i == size || bytes[i] == 0) continue;
         }
@@ -136,6 +151,17 @@ void decode_jet4_text(const unsigned char* bytes, std::size_t size, std::string&
     for (std::size_t i = 0; i + 1 < size;) {
       if (!sink.pending()) {
         char*& p = sink.position();
+        // Four units at a time while all are ASCII: their low bytes (read as a little-endian word).
+        while (std::endian::native == std::endian::little && size - i >= 8) {
+          std::uint64_t word;
+          std::memcpy(&word, bytes + i, 8);
+          if ((word & 0xFF80FF80FF80FF80ull) != 0) break;
+          const std::uint32_t low = static_cast<std::uint32_t>((word & 0xFF) | ((word >> 8) & 0xFF00) |
+                                                               ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000));
+          std::memcpy(p, &low, 4);
+          p += 4;
+          i += 8;
+        }
         while (i + 1 < size && bytes[i + 1] == 0 && bytes[i] < 0x80) {
           *p++ = static_cast<char>(bytes[i]);
           i += 2;

@@ -24,6 +24,10 @@ namespace {
 
 // The most the progress bar is given; larger record counts are scaled down to it.
 constexpr long long kProgressLimit = 32767;
+// The Ui is asked whether the run is to stop, and told the records written, once in so many rows:
+// often enough for a status window that answers every few hundredths of a second, seldom enough
+// that a row costs no call into the Ui (and no look at the clock).
+constexpr long long kAskEvery = 64;
 
 // Everything of one column's data cells but the value, made once per run in page form.
 struct DataCell {
@@ -72,7 +76,8 @@ class RowProgress {
   void row_written() {
     ++rows_;
     if (!shown_) return;
-    core::ui().records_written(rows_, count_);
+    // The figures are for a person to read now and then: every kAskEvery rows, and the last.
+    if (rows_ % kAskEvery == 1 || rows_ == count_) core::ui().records_written(rows_, count_);
     if (count_ <= 0) return;
     const long long value = std::min(maximum_, rows_ * maximum_ / count_);
     if (value != shown_value_) {
@@ -122,9 +127,10 @@ void Write_Columns(const std::string& path, const RecordSource& open_records,
     const std::string row_end = page_form(row_end_line());
     ValueText text;
     std::string link;
+    long long row = 0;
     while (!records->eof()) {
       // The person may stop the run before any row; the page is then dropped by the run.
-      if (core::ui().cancel_requested()) break;
+      if (row++ % kAskEvery == 0 && core::ui().cancel_requested()) break;
       writer.write_prepared(row_start);
       writer.end_line();
       for (const DataCell& cell : cells) {

@@ -28,11 +28,11 @@ using RecordSource = std::function<std::unique_ptr<database::RecordSet>()>;
 // With `show_progress` the progress value goes to 0 and, when there are records, the range to
 // 0..count; after each row the value follows the rows written. Counts above 32767 are scaled
 // down so the bar still runs from empty to full; the Ui is also told the records written of the
-// count (UiServices::records_written).
+// count (UiServices::records_written) after the first row, every 64th after it and the last.
 //
-// Before every row the Ui is asked whether the person has stopped the run
-// (UiServices::cancel_requested); the rows then end there, without a report, and the run that
-// called drops the page.
+// Before the first row and every 64th after it the Ui is asked whether the person has stopped
+// the run (UiServices::cancel_requested); the rows then end there, without a report, and the run
+// that called drops the page.
 //
 // A failure (a column that is not a field of the source, a record that cannot be read) is
 // reported under "Write_Columns"; the remaining cells and rows are skipped and what was written

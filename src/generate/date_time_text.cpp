@@ -2,6 +2,9 @@
 
 #include <QTime>
 
+#include <cstring>
+#include <limits>
+
 namespace quorvane::generate {
 
 namespace {
@@ -53,22 +56,34 @@ QString DateTimeText::time_format(const QLocale& locale) {
   return kept.simplified();
 }
 
+void DateTimeText::keep(ShortText& slot, const std::string& text) {
+  if (text.empty() || text.size() > ShortText::kRoom) return;
+  std::memcpy(slot.text, text.data(), text.size());
+  slot.size = static_cast<unsigned char>(text.size());
+}
+
 void DateTimeText::append_date(std::string& out, QDate date) {
   const qint64 day = date.toJulianDay();
   if (dates_.empty()) dates_.resize(kCachedDates);
   CachedDate& cached = dates_[static_cast<std::size_t>(day) % kCachedDates];
-  if (cached.day != day) {
-    cached.day = day;
-    cached.text.clear();
-    int year = 0, month = 0, day_of_month = 0;
-    date.getDate(&year, &month, &day_of_month);
-    if (date_pattern_.usable() && DateTimePattern::covers_year(year)) {
-      date_pattern_.append_date(cached.text, year, month, day_of_month, date.dayOfWeek());
-    } else {
-      cached.text = locale_.toString(date, date_format_).toStdString();
-    }
+  if (cached.text.size != 0 && cached.day == day) {
+    out.append(cached.text.text, cached.text.size);
+    return;
   }
-  out += cached.text;
+  made_.clear();
+  int year = 0, month = 0, day_of_month = 0;
+  date.getDate(&year, &month, &day_of_month);
+  if (date_pattern_.usable() && DateTimePattern::covers_year(year)) {
+    date_pattern_.append_date(made_, year, month, day_of_month, date.dayOfWeek());
+  } else {
+    made_ = locale_.toString(date, date_format_).toStdString();
+  }
+  out += made_;
+  // Days the slot's number cannot tell apart are not kept.
+  cached.text.size = 0;
+  if (day < std::numeric_limits<qint32>::min() || day > std::numeric_limits<qint32>::max()) return;
+  cached.day = static_cast<qint32>(day);
+  keep(cached.text, made_);
 }
 
 void DateTimeText::append_time(std::string& out, int seconds_of_day, const std::string& fraction) {
@@ -89,16 +104,20 @@ void DateTimeText::append_time(std::string& out, int seconds_of_day, const std::
 void DateTimeText::append_time(std::string& out, int seconds_of_day) {
   if (seconds_of_day < 0 || seconds_of_day >= kSecondsPerDay) seconds_of_day = 0;
   if (times_.empty()) times_.resize(kSecondsPerDay);
-  std::string& text = times_[static_cast<std::size_t>(seconds_of_day)];
-  if (text.empty()) {
-    const int hour = seconds_of_day / 3600, minute = seconds_of_day / 60 % 60, second = seconds_of_day % 60;
-    if (time_pattern_.usable()) {
-      time_pattern_.append_time(text, hour, minute, second);
-    } else {
-      text = locale_.toString(QTime(hour, minute, second), time_format_).toStdString();
-    }
+  ShortText& kept = times_[static_cast<std::size_t>(seconds_of_day)];
+  if (kept.size != 0) {
+    out.append(kept.text, kept.size);
+    return;
   }
-  out += text;
+  made_.clear();
+  const int hour = seconds_of_day / 3600, minute = seconds_of_day / 60 % 60, second = seconds_of_day % 60;
+  if (time_pattern_.usable()) {
+    time_pattern_.append_time(made_, hour, minute, second);
+  } else {
+    made_ = locale_.toString(QTime(hour, minute, second), time_format_).toStdString();
+  }
+  out += made_;
+  keep(kept, made_);
 }
 
 }  // namespace quorvane::generate

@@ -42,12 +42,23 @@ class DateTimeText {
   QString time_format_;
   DateTimePattern date_pattern_;
   DateTimePattern time_pattern_;
-  struct CachedDate {
-    qint64 day = -1;  // Julian day; -1: empty
-    std::string text;
+  // A text kept in a slot of 16 bytes, so that the kept texts take little of the processor's
+  // caches: its length, then its characters. A text too long for a slot is not kept.
+  struct ShortText {
+    static constexpr std::size_t kRoom = 15;
+    unsigned char size = 0;  // 0: not made yet
+    char text[kRoom];
   };
+  struct CachedDate {
+    qint32 day = 0;  // the Julian day of the text, when it is there
+    ShortText text;
+  };
+  // Puts `text` into `slot` when it fits.
+  static void keep(ShortText& slot, const std::string& text);
+
   std::vector<CachedDate> dates_;  // by Julian day modulo its size: 44 years without a clash
-  std::vector<std::string> times_;                 // by second of the day; empty: not made yet
+  std::vector<ShortText> times_;   // by second of the day
+  std::string made_;               // a text being made
 };
 
 }  // namespace quorvane::generate

@@ -8,6 +8,10 @@
 
 #include "platform/text_codec.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quorvane::generate {
 
 namespace {
@@ -24,13 +28,18 @@ constexpr std::array<std::uint8_t, 256> make_classes() {
 constexpr std::array<std::uint8_t, 256> kClasses = make_classes();
 
 // Writes a numeric character reference at `w`; returns the end (at most 10 characters).
-char* put_reference(char* w, std::uint32_t code_point) {
+inline char* put_reference(char* w, std::uint32_t code_point) {
   // Browsers read references to the C1 controls as Windows-1252 characters ("&#128;" shows a
   // euro sign): such a control cannot be shown, so it shows as the replacement character.
   if (code_point >= 0x80 && code_point <= 0x9F) code_point = 0xFFFD;
   *w++ = '&';
   *w++ = '#';
-  w = std::to_chars(w, w + 8, code_point).ptr;
+  // The digits, written from the last (at most 7: U+10FFFF is 1114111).
+  int digits = 1;
+  for (std::uint32_t rest = code_point / 10; rest != 0; rest /= 10) ++digits;
+  char* const after = w + digits;
+  for (char* d = after; d != w; code_point /= 10) *--d = static_cast<char>('0' + code_point % 10);
+  w = after;
   *w++ = ';';
   return w;
 }
@@ -93,6 +102,49 @@ char* put_text(char* w, std::string_view text, std::uint8_t stop) {
   char* first_high_out = nullptr;             // where its text starts
   bool read_as_windows = false;
   while (p < end) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: copied whole, and where one of them is to be looked at, the
+    // copy goes on from it (the room for a reference a byte leaves space for the whole block).
+    while (end - p >= 16) {
+      const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), block);
+      unsigned looked_at = static_cast<unsigned>(_mm_movemask_epi8(block));
+      if (markup) {
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('>')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        looked_at |= static_cast<unsigned>(_mm_movemask_epi8(special));
+      }
+      if (looked_at != 0) {
+        const int plain = __builtin_ctz(looked_at);
+        p += plain;
+        w += plain;
+        break;
+      }
+      p += 16;
+      w += 16;
+    }
+    // A short rest (most values are short) the same way, from a copy in a block of its own. The
+    // text read as Windows-1252 may be longer than the room it was given, so not there.
+    if (end - p >= 2 && end - p < 16 && !read_as_windows) {
+      const auto rest = static_cast<std::size_t>(end - p);
+      alignas(16) unsigned char copy[16] = {};
+      std::memcpy(copy, p, rest);
+      const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(w), block);
+      unsigned looked_at = static_cast<unsigned>(_mm_movemask_epi8(block));
+      if (markup) {
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('>')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        looked_at |= static_cast<unsigned>(_mm_movemask_epi8(special));
+      }
+      const std::size_t plain = looked_at == 0 ? rest : static_cast<std::size_t>(__builtin_ctz(looked_at));
+      p += plain;
+      w += plain;
+      if (p == end) break;
+    }
+#endif
     while (end - p >= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
@@ -114,23 +166,33 @@ char* put_text(char* w, std::string_view text, std::uint8_t stop) {
       first_high = p;
       first_high_out = w;
     }
-    const auto [code_point, length] = utf8_sequence(p, end);
-    if (length == 0) {
-      if (read_as_windows) {  // cannot happen: the text read as Windows-1252 is valid UTF-8
-        w = put_reference(w, 0xFFFD);
-        ++p;
-        continue;
+    // The characters outside ASCII that follow one another (a word of Cyrillic letters), one
+    // after the other here.
+    for (;;) {
+      const unsigned char high = *p;
+      // Two-byte sequences (Latin, Greek, Cyrillic letters), the most common, read here.
+      const auto [code_point, length] =
+          high >= 0xC2 && high <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80
+              ? std::pair<std::uint32_t, int>{((high & 0x1Fu) << 6) | (p[1] & 0x3Fu), 2}
+              : utf8_sequence(p, end);
+      if (length == 0) {
+        if (read_as_windows) {  // cannot happen: the text read as Windows-1252 is valid UTF-8
+          w = put_reference(w, 0xFFFD);
+          ++p;
+          break;
+        }
+        read_as_windows = true;
+        const std::string_view rest(reinterpret_cast<const char*>(first_high), static_cast<std::size_t>(end - first_high));
+        decoded = platform::to_utf8(rest);
+        p = reinterpret_cast<const unsigned char*>(decoded.data());
+        end = p + decoded.size();
+        w = first_high_out;
+        break;
       }
-      read_as_windows = true;
-      const std::string_view rest(reinterpret_cast<const char*>(first_high), static_cast<std::size_t>(end - first_high));
-      decoded = platform::to_utf8(rest);
-      p = reinterpret_cast<const unsigned char*>(decoded.data());
-      end = p + decoded.size();
-      w = first_high_out;
-      continue;
+      w = put_reference(w, code_point);
+      p += length;
+      if (p == end || *p < 0x80) break;
     }
-    w = put_reference(w, code_point);
-    p += length;
   }
   return w;
 }

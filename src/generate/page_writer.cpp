@@ -15,8 +15,6 @@ namespace quorvane::generate {
 
 namespace {
 
-// Buffered bytes are handed to the file when a line end finds at least this many.
-constexpr std::size_t kFlushSize = 256 * 1024;
 // Room beyond that for the line that crosses it.
 constexpr std::size_t kLineRoom = 64 * 1024;
 
@@ -50,19 +48,19 @@ void PageWriter::write(std::string_view text) {
   used_ += static_cast<std::size_t>(put_ascii(at, text) - at);
 }
 
-void PageWriter::write_escaped(std::string_view text) {
+void PageWriter::write_escaped_growing(std::string_view text) {
   if (failed_) return;
   char* const at = room(kMaxPageBytesPerByte * text.size());
   used_ += static_cast<std::size_t>(put_escaped(at, text) - at);
 }
 
-void PageWriter::write_prepared(std::string_view page_text) {
+void PageWriter::write_prepared_growing(std::string_view page_text) {
   if (failed_) return;
   std::memcpy(room(page_text.size()), page_text.data(), page_text.size());
   used_ += page_text.size();
 }
 
-void PageWriter::end_line() {
+void PageWriter::end_line_opening() {
   if (failed_) return;
   std::memcpy(room(2), "\r\n", 2);
   used_ += 2;

@@ -9,11 +9,13 @@
 // per line.
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "generate/html_text.h"
 #include "platform/file_replacement.h"
 
 namespace quorvane::generate {
@@ -40,11 +42,36 @@ class PageWriter {
   // Appends to the current line: `text` with characters outside ASCII as character references.
   void write(std::string_view text);
   // Appends a value from the database: as write(), and "&", "<", ">", '"' escaped.
-  void write_escaped(std::string_view text);
+  void write_escaped(std::string_view text) {
+    // Written in place while the buffer has room (a failed writer has none), else grown first.
+    if (used_ + kMaxPageBytesPerByte * text.size() <= capacity_) {
+      char* const at = buffer_.get() + used_;
+      used_ += static_cast<std::size_t>(put_escaped(at, text) - at);
+    } else {
+      write_escaped_growing(text);
+    }
+  }
   // Appends text already in page form (see page_form()), as it is.
-  void write_prepared(std::string_view page_text);
+  void write_prepared(std::string_view page_text) {
+    if (used_ + page_text.size() <= capacity_) {
+      if (!page_text.empty()) std::memcpy(buffer_.get() + used_, page_text.data(), page_text.size());
+      used_ += page_text.size();
+    } else {
+      write_prepared_growing(page_text);
+    }
+  }
   // Ends the current line with carriage return and line feed.
-  void end_line();
+  void end_line() {
+    // The file is open and the line fits: the common case, kept short.
+    if (fd_ >= 0 && used_ + 2 <= capacity_) {
+      buffer_[used_] = '\r';
+      buffer_[used_ + 1] = '\n';
+      used_ += 2;
+      if (used_ >= kFlushSize) flush();
+    } else {
+      end_line_opening();
+    }
+  }
   // write(text), then end_line().
   void write_line(std::string_view text);
 
@@ -62,8 +89,14 @@ class PageWriter {
   bool failed() const { return failed_; }
 
  private:
+  // Buffered bytes are handed to the file when a line end finds at least this many.
+  static constexpr std::size_t kFlushSize = 256 * 1024;
+
   // Where `bytes` more characters can be written, growing the buffer when they do not fit.
   char* room(std::size_t bytes);
+  void write_escaped_growing(std::string_view text);
+  void write_prepared_growing(std::string_view page_text);
+  void end_line_opening();
   void open() noexcept;
   void flush() noexcept;
   void fail(int errno_value) noexcept;

@@ -3,17 +3,38 @@
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
 
+#include <cstring>
+#include <functional>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "core/error.h"
 
 namespace quorvane::database {
 
+namespace {
+
+// Keys made lately, by the text's hash: a column sorted by a text usually holds the same texts
+// many times (names, places, kinds), and finding a key here costs a small part of making it.
+// Each slot holds a short text and its key in 64 bytes, so the cache takes 128 KiB; a text whose
+// key does not fit is not kept.
+constexpr std::size_t kCachedKeys = 2048;
+
+struct CachedKey {
+  static constexpr std::size_t kRoom = 62;
+  unsigned char text_size = 0;
+  unsigned char key_size = 0;  // 0: empty (every key has at least its ending 0 byte)
+  char bytes[kRoom];           // the text, then its key
+};
+
+}  // namespace
+
 struct TextCollator::Impl {
   UCollator* collator = nullptr;
   mutable std::vector<UChar> utf16;
   mutable std::vector<uint8_t> key;
+  mutable std::vector<CachedKey> cache;  // kCachedKeys once a key is asked for
   ~Impl() {
     if (collator != nullptr) ucol_close(collator);
   }
@@ -68,14 +89,45 @@ TextCollator::TextCollator(int sort_order) : impl_(std::make_unique<Impl>()) {
 TextCollator::~TextCollator() = default;
 
 void TextCollator::append_key(std::string_view utf8, std::string& key) const {
+  if (utf8.size() >= CachedKey::kRoom) return make_key(utf8, key);
+  auto& cache = impl_->cache;
+  if (cache.empty()) cache.resize(kCachedKeys);
+  CachedKey& cached = cache[std::hash<std::string_view>{}(utf8) % kCachedKeys];
+  if (cached.key_size != 0 && cached.text_size == utf8.size() &&
+      (utf8.empty() || std::memcmp(cached.bytes, utf8.data(), utf8.size()) == 0)) {
+    key.append(cached.bytes + cached.text_size, cached.key_size);
+    return;
+  }
+  const std::size_t start = key.size();
+  make_key(utf8, key);
+  const std::size_t made = key.size() - start;
+  cached.key_size = 0;
+  if (utf8.size() + made > CachedKey::kRoom) return;
+  cached.text_size = static_cast<unsigned char>(utf8.size());
+  if (!utf8.empty()) std::memcpy(cached.bytes, utf8.data(), utf8.size());
+  std::memcpy(cached.bytes + utf8.size(), key.data() + start, made);
+  cached.key_size = static_cast<unsigned char>(made);
+}
+
+void TextCollator::make_key(std::string_view utf8, std::string& key) const {
   auto& utf16 = impl_->utf16;
   if (utf16.size() < utf8.size() + 1) utf16.resize(utf8.size() + 1);
   int32_t length = 0;
   UErrorCode status = U_ZERO_ERROR;
-  // Bytes that are not UTF-8 become U+FFFD rather than stopping the sort.
-  u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, utf8.data(),
-                       static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
-  if (U_FAILURE(status)) length = 0;
+  // ASCII, the common case, unit for unit; anything else through ICU, where bytes that are not
+  // UTF-8 become U+FFFD rather than stopping the sort.
+  std::size_t ascii = 0;
+  while (ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80) {
+    utf16[ascii] = static_cast<UChar>(utf8[ascii]);
+    ++ascii;
+  }
+  if (ascii == utf8.size()) {
+    length = static_cast<int32_t>(ascii);
+  } else {
+    u_strFromUTF8WithSub(utf16.data(), static_cast<int32_t>(utf16.size()), &length, utf8.data(),
+                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) length = 0;
+  }
   auto& bytes = impl_->key;
   if (bytes.size() < 64) bytes.resize(64);
   int32_t needed = ucol_getSortKey(impl_->collator, utf16.data(), length, bytes.data(),

@@ -31,6 +31,8 @@ class TextCollator {
   static const char* locale_for(int sort_order);
 
  private:
+  void make_key(std::string_view utf8, std::string& key) const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -231,6 +231,33 @@ TEST_P(LargeSort, MatchesAnIndependentStableSort) {
 INSTANTIATE_TEST_SUITE_P(Budgets, LargeSort, ::testing::Values(std::size_t{0}, std::size_t{64} << 10),
                          [](const auto& info) { return info.param == 0 ? std::string("InMemory") : std::string("OnDisk"); });
 
+// A collator keeps the keys it made lately: a text asked for again, after thousands of others
+// (some taking its place), a long text, and texts that differ in a letter all get the keys a
+// fresh collator makes for them.
+TEST(TextCollatorKeys, AKeyAskedForAgainIsTheKeyOfItsText) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 12000; ++i) {
+    texts.push_back((i % 3 == 0 ? "Name " : i % 3 == 1 ? "\xC3\x85rhus " : "x") + std::to_string(i * 7919 % 10007));
+    if (i % 1000 == 0) texts.push_back(std::string(static_cast<std::size_t>(i / 1000) + 20, 'z'));  // about the most a slot holds
+  }
+  texts.push_back(std::string(100, 'a') + "b");
+  texts.push_back(std::string(100, 'a') + "c");
+  std::mt19937 random(11);
+  std::vector<std::size_t> order;
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < texts.size(); ++i) order.push_back(i);
+  }
+  std::shuffle(order.begin(), order.end(), random);
+  TextCollator collator(1053);  // Swedish
+  for (const std::size_t i : order) {
+    std::string key = "k";
+    collator.append_key(texts[i], key);
+    std::string fresh = "k";
+    TextCollator(1053).append_key(texts[i], fresh);
+    ASSERT_EQ(key, fresh) << texts[i];
+  }
+}
+
 TEST(RowSorter, ValuesComeBackExactly) {
   const std::size_t saved = sort_memory_budget();
   set_sort_memory_budget(std::size_t{16} << 10);

@@ -1,6 +1,7 @@
 // Cells whose stored form says less than it seems: a calculated column whose definition names
 // another type than its result (the result's type is the column's ResultType property), and
-// Access 97 text with bytes its code page does not define (shown as U+FFFD, never as "?").
+// Access 97 text with bytes its code page does not define (shown as U+FFFD, never as "?"); Jet 4
+// text whose runs of ASCII end anywhere.
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -113,6 +114,45 @@ TEST(Jet3Text, BytesTheCodePageDoesNotDefineBecomeTheReplacementCharacter) {
     decode_code_page_text(converter, reinterpret_cast<const unsigned char*>(c.stored.data()), c.stored.size(), out);
     EXPECT_EQ(out, c.expected);
     ::iconv_close(converter);
+  }
+}
+
+// Jet 4 text, compressed and as UTF-16: runs of ASCII are taken several bytes at a time, so a
+// switch, a character outside ASCII or the end are met at every place of a long run.
+TEST(Jet4Text, RunsOfAsciiEndWhereverTheSwitchOrAnotherCharacterStands) {
+  const std::string plain = "abcdefghijklmnopqrstuvwxyz0123";
+  const auto utf16 = [](const std::string& ascii) {
+    std::string units;
+    for (char c : ascii) units += std::string{c, '\0'};
+    return units;
+  };
+  for (std::size_t length : {std::size_t{3}, std::size_t{8}, std::size_t{9}, std::size_t{17}, std::size_t{30}}) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      const std::string before = plain.substr(0, at);
+      const std::string after = plain.substr(at, length - at);
+      struct Case {
+        std::string stored;
+        std::string expected;  // UTF-8
+      };
+      const Case cases[] = {
+          // Compressed: one-byte characters, a switch to units (here "Ł" and "ó") and back.
+          {"\xFF\xFE" + before + std::string("\0\x41\x01\xF3\x00\0", 6) + after,
+           before + "\xC5\x81\xC3\xB3" + after},
+          // Compressed: a one-byte character outside ASCII in the run.
+          {"\xFF\xFE" + before + "\xE9" + after, before + "\xC3\xA9" + after},
+          // UTF-16: a unit outside ASCII, and an odd byte at the end (dropped).
+          {utf16(before) + std::string("\x1C\x04", 2) + utf16(after) + "x", before + "\xD0\x9C" + after},
+          // UTF-16: a unit whose low byte is ASCII but whose high byte is not 0 ("ł" is 0x0142).
+          {utf16(before) + std::string("\x42\x01", 2) + utf16(after), before + "\xC5\x82" + after},
+          // UTF-16 wholly ASCII, a NUL unit kept.
+          {utf16(before) + std::string("\0\0", 2) + utf16(after), before + std::string(1, '\0') + after},
+      };
+      for (const Case& c : cases) {
+        std::string out = "old";
+        decode_jet4_text(reinterpret_cast<const unsigned char*>(c.stored.data()), c.stored.size(), out);
+        EXPECT_EQ(out, c.expected) << "length " << length << " at " << at;
+      }
+    }
   }
 }
 

@@ -52,6 +52,40 @@ TEST(HtmlText, NonAsciiBecomesCharacterReferencesAndValuesAreEscaped) {
   }
 }
 
+// Plain text is copied in blocks: a character to be written otherwise is found wherever it
+// stands in a block, at the ends of one and in the short rest after the last.
+TEST(HtmlText, CharactersAreFoundAtEveryPlaceInALongText) {
+  struct Odd {
+    const char* text;
+    const char* ascii;
+    const char* escaped;
+  };
+  const Odd odds[] = {
+      {"&", "&", "&amp;"},
+      {"\"", "\"", "&quot;"},
+      {"\xC3\xA9", "&#233;", "&#233;"},
+      {"\xD0\x9C\xD0\xBE", "&#1052;&#1086;", "&#1052;&#1086;"},
+      {"\xF0\x9F\x98\x80", "&#128512;", "&#128512;"},
+      {"\xE9", "&#233;", "&#233;"},  // not UTF-8: Windows-1252
+  };
+  const std::string plain = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (const Odd& odd : odds) {
+    for (std::size_t length : {std::size_t{7}, std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{40}}) {
+      for (std::size_t at = 0; at <= length; ++at) {
+        const std::string before = plain.substr(0, at);
+        const std::string after = plain.substr(at, length - at);
+        const std::string input = before + odd.text + after;
+        std::string ascii;
+        append_ascii(ascii, input);
+        EXPECT_EQ(ascii, before + odd.ascii + after) << input;
+        std::string escaped = "x";
+        append_escaped(escaped, input);
+        EXPECT_EQ(escaped, "x" + before + odd.escaped + after) << input;
+      }
+    }
+  }
+}
+
 TEST(HtmlText, OutputIsPureAscii) {
   std::string all;
   for (int c = 1; c < 256; ++c) all += static_cast<char>(c);

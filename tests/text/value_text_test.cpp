@@ -9,7 +9,11 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 #include "query/value_text.h"
 #include "generate/value_text.h"
@@ -114,6 +118,48 @@ TEST(ValueTextSideBySide, SharedRulesTakeTheCallersDecimalSeparator) {
   EXPECT_EQ(out, "-42");
   EXPECT_EQ(boolean_text(true), "True");
   EXPECT_EQ(boolean_text(false), "False");
+}
+
+// Single and Double values with up to 7 and 15 significant digits are written as printf's "%.7g"
+// and "%.15g" write them ("e" as "E"), whichever way the digits are found: values of few digits
+// and of many, tiny and huge, either sign, at the edges of the fixed and the exponent forms.
+TEST(ValueTextSideBySide, NumbersAreWrittenAsPrintfRoundsThem) {
+  std::vector<double> values = {0.5,     1.0,      -2.25,   1e-5,    1.5e-4,    9.99999e-5, 123456789012345.0,
+                                1e15,    1e14,     -1e16,   0.1,     1.0 / 3.0, 2.0 / 3.0,  1e300,
+                                -1e-300, 5e-324,   1.7976931348623157e308,      999999999999999.4,
+                                999999999999999.6,  0.30000000000000004, 1234567.0, 12345678.0, 9999999.5};
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    // Decimal values with few digits, as a table holds them, and doubles of any bits.
+    const double decimal = static_cast<double>(static_cast<std::int64_t>(next() % 2000000000) - 1000000000) /
+                           std::pow(10.0, static_cast<double>(next() % 12));
+    values.push_back(decimal);
+    values.push_back(static_cast<float>(decimal));
+    double any;
+    const std::uint64_t bits = next();
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  for (const double value : values) {
+    for (const int digits : {7, 15}) {
+      const double shown = digits == 7 ? static_cast<double>(static_cast<float>(value)) : value;
+      if (!std::isfinite(shown)) continue;
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*g", digits, shown == 0.0 ? 0.0 : shown);
+      for (char* p = expected; *p; ++p) {
+        if (*p == 'e') *p = 'E';
+      }
+      std::string out;
+      append_number_text(out, shown, digits, ".");
+      ASSERT_EQ(out, expected) << digits << " digits of " << shown;
+    }
+  }
 }
 
 }  // namespace
