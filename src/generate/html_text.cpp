@@ -27,6 +27,21 @@ constexpr std::array<std::uint8_t, 256> make_classes() {
 
 constexpr std::array<std::uint8_t, 256> kClasses = make_classes();
 
+#if defined(__SSE2__)
+// A bit for each byte of the block to be looked at: outside ASCII, and with `markup` one of
+// & < > ".
+inline unsigned bytes_to_look_at(__m128i block, bool markup) {
+  unsigned looked_at = static_cast<unsigned>(_mm_movemask_epi8(block));
+  if (markup) {
+    const __m128i special =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<'))),
+                     _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('>')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+    looked_at |= static_cast<unsigned>(_mm_movemask_epi8(special));
+  }
+  return looked_at;
+}
+#endif
+
 // Writes a numeric character reference at `w`; returns the end (at most 10 characters).
 inline char* put_reference(char* w, std::uint32_t code_point) {
   // Browsers read references to the C1 controls as Windows-1252 characters ("&#128;" shows a
@@ -108,13 +123,7 @@ char* put_text(char* w, std::string_view text, std::uint8_t stop) {
     while (end - p >= 16) {
       const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(w), block);
-      unsigned looked_at = static_cast<unsigned>(_mm_movemask_epi8(block));
-      if (markup) {
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<'))),
-                         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('>')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
-        looked_at |= static_cast<unsigned>(_mm_movemask_epi8(special));
-      }
+      const unsigned looked_at = bytes_to_look_at(block, markup);
       if (looked_at != 0) {
         const int plain = __builtin_ctz(looked_at);
         p += plain;
@@ -132,13 +141,7 @@ char* put_text(char* w, std::string_view text, std::uint8_t stop) {
       std::memcpy(copy, p, rest);
       const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(copy));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(w), block);
-      unsigned looked_at = static_cast<unsigned>(_mm_movemask_epi8(block));
-      if (markup) {
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('&')), _mm_cmpeq_epi8(block, _mm_set1_epi8('<'))),
-                         _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('>')), _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
-        looked_at |= static_cast<unsigned>(_mm_movemask_epi8(special));
-      }
+      const unsigned looked_at = bytes_to_look_at(block, markup);
       const std::size_t plain = looked_at == 0 ? rest : static_cast<std::size_t>(__builtin_ctz(looked_at));
       p += plain;
       w += plain;
