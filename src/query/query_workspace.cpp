@@ -584,13 +584,22 @@ bool QueryWorkspace::read_listed_columns(const Translation& t, const RowCallback
     if (!passes_unchanged(table->schema->fields[c].type)) return false;
     wanted[c] = true;
   }
+  // A column listed more than once is copied but for its last place.
+  std::vector<bool> last(columns->size(), true);
+  for (std::size_t i = 0; i < columns->size(); ++i) {
+    for (std::size_t j = i + 1; j < columns->size(); ++j) last[i] = last[i] && (*columns)[j] != (*columns)[i];
+  }
   // The records straight from the reader, each column as SQLite would have given it back.
   std::vector<Value> out(columns->size());
   table->reader->read(table->table, wanted, [&](std::vector<Value>& row) {
     for (std::size_t i = 0; i < columns->size(); ++i) {
       const std::size_t c = (*columns)[i];
       if (c < row.size()) {
-        out[i] = std::move(row[c]);
+        if (last[i]) {
+          out[i] = std::move(row[c]);
+        } else {
+          out[i] = row[c];
+        }
         pass_as_sqlite(out[i]);
       } else {
         out[i] = Value::null();

@@ -297,8 +297,8 @@ TEST(ListedColumns, ValuesAsFromALoadedTable) {
     });
     return out;
   };
-  for (const char* statement : {"SELECT * FROM Orders", "SELECT Price, OrderId, Amount, Price, Note, Qty FROM Orders",
-                                "SELECT Vip, Since, Name, Id, City FROM Customers", "SELECT Country FROM Cities",
+  for (const char* statement : {"SELECT * FROM Orders", "SELECT Price, OrderId, Amount, Price, Note, Qty, Note FROM Orders",
+                                "SELECT Name, Vip, Since, Name, Id, City FROM Customers", "SELECT Country FROM Cities",
                                 "SELECT Orders.Ordered, Orders.Amount FROM Orders"}) {
     QueryWorkspace direct(open_mdb_reader(fixture()));
     const auto got = values(direct, statement);
