@@ -73,6 +73,10 @@ class RowProgress {
     }
   }
 
+  // Whether the person has asked to stop, asked of the Ui before the first row and every
+  // kAskEvery rows after it.
+  bool stop_asked() const { return rows_ % kAskEvery == 0 && core::ui().cancel_requested(); }
+
   void row_written() {
     ++rows_;
     if (!shown_) return;
@@ -127,10 +131,9 @@ void Write_Columns(const std::string& path, const RecordSource& open_records,
     const std::string row_end = page_form(row_end_line());
     ValueText text;
     std::string link;
-    long long row = 0;
     while (!records->eof()) {
       // The person may stop the run before any row; the page is then dropped by the run.
-      if (row++ % kAskEvery == 0 && core::ui().cancel_requested()) break;
+      if (progress.stop_asked()) break;
       writer.write_prepared(row_start);
       writer.end_line();
       for (const DataCell& cell : cells) {

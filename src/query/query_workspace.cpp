@@ -25,6 +25,9 @@ namespace quorvane::database::query {
 
 namespace {
 
+// The workspace's memory budget as SQLite's cache size, in KiB.
+std::size_t budget_kib() { return std::max<std::size_t>(workspace_memory_budget() / 1024, 64); }
+
 std::string quoted(const std::string& internal) { return "\"" + internal + "\""; }
 
 [[noreturn]] void fail(int number, const std::string& detail = {}) {
@@ -144,7 +147,7 @@ QueryWorkspace::QueryWorkspace(std::shared_ptr<const TableReader> tables)
   // The loaded tables, and sorts and groupings, hold at most the workspace's memory budget before
   // they go to files. This database is private to the process; loading is the only writing, and a
   // failed load drops its table: no journal needed.
-  const std::size_t cache_kib = std::max<std::size_t>(workspace_memory_budget() / 1024, 64);
+  const std::size_t cache_kib = budget_kib();
   const std::string setup = "PRAGMA temp_store = FILE; PRAGMA cache_size = -" + std::to_string(cache_kib) +
                             "; PRAGMA journal_mode = OFF";
   sqlite3_exec(db_, setup.c_str(), nullptr, nullptr, nullptr);
@@ -575,7 +578,8 @@ bool QueryWorkspace::read_listed_columns(const Translation& t, const RowCallback
   for (const auto& [key, l] : loaded_) {
     if (l.schema == t.sources[0]) table = &l;
   }
-  if (table == nullptr || table->has_elements) return false;
+  if (table == nullptr) return false;
+  // Complex columns (their element tables among them) keep more than their text: not here.
   for (const auto& f : table->schema->fields) {
     if (f.complex != ComplexKind::None) return false;
   }
@@ -617,8 +621,7 @@ void QueryWorkspace::size_cache() {
   // beyond it. Runs of a few MiB fit the processor's caches and sort several times faster than
   // one run of the whole budget; but the cache also keeps the loaded tables in memory, so it
   // shrinks only while the workspace holds none.
-  const std::size_t budget_kib = std::max<std::size_t>(workspace_memory_budget() / 1024, 64);
-  const std::size_t kib = holds_tables ? budget_kib : std::min<std::size_t>(budget_kib, kSortRunKib);
+  const std::size_t kib = holds_tables ? budget_kib() : std::min<std::size_t>(budget_kib(), kSortRunKib);
   if (kib == cache_kib_) return;
   exec("PRAGMA cache_size = -" + std::to_string(kib));
   cache_kib_ = kib;
