@@ -113,6 +113,11 @@ class MdbReader : public TableReader {
     return std::make_unique<Scan>(*this, definition_page(entry), entry.name, wanted);
   }
 
+  std::optional<std::size_t> record_count(const std::string& table) const override {
+    const CatalogueEntry& entry = require(table);
+    return OpenTable(*this, definition_page(entry), entry.name).record_count();
+  }
+
   std::shared_ptr<const ComplexCells> complex_cells(const std::string& table,
                                                     const std::string& column) const override {
     const CatalogueEntry& entry = require(table);

@@ -66,6 +66,8 @@ class OpenTable {
   // The ComplexID of the visible column `name` (letter case ignored): 0 for a column of another
   // kind, -1 when there is no such column.
   std::int32_t complex_id_of(const std::string& name) const;
+  // The number of records the table's definition gives.
+  std::size_t record_count() const { return table_->num_rows; }
 
  private:
   [[noreturn]] void damaged() const;  // with the walk: mdb_table_walk.cpp

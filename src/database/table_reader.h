@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,13 @@ class TableReader {
     auto kept = std::make_unique<Kept>();
     read(table, wanted, [&kept](std::vector<Value>& row) { kept->rows_.push_back(row); });
     return kept;
+  }
+  // How many records the table's definition says it holds: a figure for planning, not checked
+  // against the rows (a damaged file may hold fewer). nullopt when this reader cannot tell.
+  // Failure 3078 when there is no such table.
+  virtual std::optional<std::size_t> record_count(const std::string& table) const {
+    (void)table;
+    return std::nullopt;
   }
   // The elements of each cell of a multi-valued or attachment column, keyed by the number the
   // table's cell holds (the record's link to the hidden table); every element typed. Empty for

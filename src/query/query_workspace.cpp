@@ -635,6 +635,14 @@ void QueryWorkspace::execute(const Translation& t, const std::map<std::string, L
   make_ready(t.sources, &t.sql, &filters);
   size_cache();
   pending_failure_.reset();
+  // The records kept for this statement are freed once it is done (after `st`, made below).
+  struct Running {
+    QueryWorkspace& w;
+    explicit Running(QueryWorkspace& workspace) : w(workspace) { ++w.running_; }
+    ~Running() {
+      if (--w.running_ == 0) w.scan_sources_.release_kept();
+    }
+  } running(*this);
   Prepared st(db_, t.first_seen_sql.empty() ? t.sql : t.first_seen_sql);
   if (!st) fail_sqlite(sqlite3_errmsg(db_));
   std::vector<Value> row(t.fields.size());

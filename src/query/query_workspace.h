@@ -107,6 +107,7 @@ class QueryWorkspace : public SourceProvider {
     bool has_elements = false;  // has multi-valued or attachment columns (complex_elements.h)
     std::vector<bool> elements;  // which of those columns have their element table loaded
     bool scanned = false;  // not loaded: a qv_scan table of its name reads it from the file
+    std::size_t scan_place = 0;  // when scanned: its place in scan_sources_
   };
   // What the statements being made ready need of one table.
   struct Need {
@@ -148,6 +149,14 @@ class QueryWorkspace : public SourceProvider {
                          const std::string& quoted) const;
   // Makes `t` read through a qv_scan table, unless it is loaded already.
   void scan(Loaded& t);
+  // Whether a statement joining the tables of `needs` reads them all through qv_scan tables: each
+  // read once, in one pass, and the records of all but the largest kept in memory within the
+  // budget. If so, makes them ready so (scan_sources_' `keep`) and gives true.
+  bool scan_joined(const std::vector<std::shared_ptr<const SourceSchema>>& sources, const std::string& sql,
+                   std::map<Loaded*, Need>& needs);
+  // The lines of SQLite's plan for `sql` (EXPLAIN QUERY PLAN's), but Bloom filters; empty when it
+  // has none.
+  std::vector<std::string> plan_loops(const std::string& sql);
   // Loads `t` with at least the `needed` columns (all of them when empty) of the records meeting
   // `filter`; a table loaded before with fewer columns or records is loaded again with both.
   void load(Loaded& t, std::vector<bool> needed, const LoadFilter& filter);
@@ -194,6 +203,7 @@ class QueryWorkspace : public SourceProvider {
   ScanSources scan_sources_;      // what the qv_scan tables read (table_scan.h)
   bool scan_registered_ = false;
   bool single_pass_scans_ = true;
+  int running_ = 0;  // statements being stepped (a sink may start another)
   std::size_t cache_kib_ = 0;  // SQLite's cache size now
   static constexpr std::size_t kSortRunKib = 4096;
 };

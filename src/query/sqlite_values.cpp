@@ -12,15 +12,6 @@
 
 namespace quorvane::database::query::sqlite_fn {
 
-namespace {
-
-// How a loaded value is stored in SQLite: the one rule for a bound argument and a function's result.
-struct Stored {
-  enum class Kind { Null, Integer, Real, Text, Blob } kind = Kind::Null;
-  std::int64_t integer = 0;
-  double real = 0;
-};
-
 Stored stored_form(const Value& v) {
   switch (v.type) {
     case ValueType::Null: return {};
@@ -38,8 +29,6 @@ Stored stored_form(const Value& v) {
     default: return {Stored::Kind::Text};
   }
 }
-
-}  // namespace
 
 void bind_stored(sqlite3_stmt* st, int i, const Value& v) {
   const Stored s = stored_form(v);

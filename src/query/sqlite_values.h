@@ -22,6 +22,15 @@ namespace quorvane::database::query::sqlite_fn {
 #define QV_FN(name) void name(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 #define QV_UNUSED_ARGC (void)argc
 
+// How a value of a loaded table is stored in SQLite: the one rule for a bound argument, a
+// function's result and a record kept by a qv_scan table. Text and Blob are the value's `text`.
+struct Stored {
+  enum class Kind { Null, Integer, Real, Text, Blob } kind = Kind::Null;
+  std::int64_t integer = 0;
+  double real = 0;
+};
+Stored stored_form(const Value& v);
+
 // Binds a value of a loaded table as SQLite stores it: Yes/No -1/0, dates, Currency and Decimal as
 // numbers. Text and binary data are not copied: `v` must stay alive until the statement has
 // stepped.

@@ -4,6 +4,7 @@
 // queries they read. Part of QueryWorkspace (query_workspace.h).
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "query/complex_elements.h"
@@ -20,6 +21,62 @@ namespace quorvane::database::query {
 namespace {
 
 std::string quoted(const std::string& internal) { return "\"" + internal + "\""; }
+
+// The table a loaded table is stored in.
+std::string create_table_sql(const SourceSchema& s) {
+  std::string create = "CREATE TABLE " + quoted(s.sql_name) + " (";
+  for (std::size_t i = 0; i < s.fields.size(); ++i) {
+    create += (i ? ", " : "") + quoted("c" + std::to_string(i)) + " " + sql_column_type(s.fields[i].type);
+  }
+  if (s.fields.empty()) create += "\"c_\"";
+  return create + ")";
+}
+
+// A loop of SQLite's plan over a qv_scan table that looks its records up: "SCAN <t> VIRTUAL TABLE
+// INDEX <idxNum>:<idxStr>", the idxNum naming the column looked up (table_scan.cpp) and the idxStr
+// the columns read.
+struct LookUp {
+  std::string name;
+  long column = -1;  // -1: every record
+  std::uint64_t used = 0;
+  std::string rest;  // what follows in the line
+};
+
+std::optional<LookUp> look_up(const std::string& detail) {
+  const std::size_t virtual_at = detail.find(" VIRTUAL TABLE INDEX ");
+  if (!detail.starts_with("SCAN ") || virtual_at == std::string::npos) return std::nullopt;
+  LookUp l;
+  l.name = detail.substr(5, virtual_at - 5);
+  char* end = nullptr;
+  const char* at = detail.c_str() + virtual_at + 21;
+  const long idx_num = std::strtol(at, &end, 10);
+  l.column = (idx_num >> 1) - 1;
+  if (*end == ':') l.used = std::strtoull(end + 1, &end, 10);
+  l.rest = end;
+  return l;
+}
+
+// One line of EXPLAIN QUERY PLAN, said alike for a loaded table and a qv_scan table where both give
+// the same records in the same order: "SCAN <t>" for every record of the table in its order
+// (the loaded table's rowid order, the order a qv_scan table gives), "KEY <t> <column>" for the
+// records equal in one column (an automatic index on that column; a kept table's look-up). Any
+// other line as it is.
+std::string loop_in_order(const std::string& detail) {
+  if (detail.starts_with("SEARCH ")) {
+    const std::size_t using_at = detail.find(" USING AUTOMATIC ");
+    const std::size_t index_at = detail.find("INDEX (c", using_at == std::string::npos ? 0 : using_at);
+    if (using_at == std::string::npos || index_at == std::string::npos) return detail;
+    std::size_t end = index_at + 8;
+    while (end < detail.size() && detail[end] >= '0' && detail[end] <= '9') ++end;
+    if (end == index_at + 8 || detail.compare(end, 3, "=?)") != 0) return detail;
+    return "KEY " + detail.substr(7, using_at - 7) + " " + detail.substr(index_at + 8, end - index_at - 8) +
+           detail.substr(end + 3);
+  }
+  if (const auto l = look_up(detail)) {
+    return l->column < 0 ? "SCAN " + l->name + l->rest : "KEY " + l->name + " " + std::to_string(l->column) + l->rest;
+  }
+  return detail;
+}
 
 // What kind of SQLite value a loaded column holds (its affinity); Other: as bound.
 enum class ValueClass : std::uint8_t { Other, Integer, Real, Text };
@@ -105,12 +162,7 @@ void QueryWorkspace::load(Loaded& t, std::vector<bool> needed, const LoadFilter&
       exec("DROP TABLE " + quoted(s.sql_name));
       t.scanned = false;
     }
-    std::string create = "CREATE TABLE " + quoted(s.sql_name) + " (";
-    for (std::size_t i = 0; i < s.fields.size(); ++i) {
-      create += (i ? ", " : "") + quoted("c" + std::to_string(i)) + " " + sql_column_type(s.fields[i].type);
-    }
-    if (s.fields.empty()) create += "\"c_\"";
-    exec(create + ")");
+    exec(create_table_sql(s));
   }
   if (!feed_registered_) {
     require_connection();
@@ -238,12 +290,16 @@ void QueryWorkspace::make_ready(const std::vector<std::shared_ptr<const SourceSc
   }
   std::map<Loaded*, Need> needs;
   gather(sources, sql, filters, every_column, needs);
+  // What the statement before kept in memory is not read again (unless it is still running).
+  if (running_ == 0) scan_sources_.release_kept();
   // A statement that reads one table once, in one pass, reads it straight from the file: storing
-  // its records first would cost more than the statement itself.
-  if (single_pass_scans_ && !every_column && needs.size() == 1 && !needs.begin()->first->loaded &&
+  // its records first would cost more than the statement itself. A join of tables each read once
+  // walks one and keeps the others' records in memory, found by hash.
+  const bool may_scan = single_pass_scans_ && !every_column;
+  if (may_scan && needs.size() == 1 && !needs.begin()->first->loaded &&
       scans_in_one_pass(sources, *sql, *needs.begin()->first)) {
     scan(*needs.begin()->first);
-  } else {
+  } else if (!(may_scan && running_ == 0 && needs.size() > 1 && scan_joined(sources, *sql, needs))) {
     for (auto& [l, need] : needs) load(*l, std::move(need.columns), need.filter);
   }
   make_views(sources);
@@ -276,6 +332,93 @@ bool QueryWorkspace::scans_in_one_pass(const std::vector<std::shared_ptr<const S
   return references(sources, sql, quoted(table.schema->sql_name)) == 1;
 }
 
+bool QueryWorkspace::scan_joined(const std::vector<std::shared_ptr<const SourceSchema>>& sources,
+                                 const std::string& sql, std::map<Loaded*, Need>& needs) {
+  struct Planned {
+    Loaded* table;
+    std::size_t records;
+    std::size_t bytes;  // kept in memory
+  };
+  std::vector<Planned> planned;
+  for (auto& [l, need] : needs) {
+    if (l->loaded || !scans_in_one_pass(sources, sql, *l)) return false;
+    const auto records = l->reader->record_count(l->table);
+    if (!records) return false;
+    std::vector<ValueType> types;
+    for (const auto& f : l->schema->fields) types.push_back(f.type);
+    planned.push_back({l, *records, *records * kept_record_bytes(types, need.columns)});
+  }
+  // The records must come in the order they come from the loaded tables: SQLite's plan over the
+  // tables as they would be loaded (it does not count their records, so empty ones stand in) and
+  // its plan over the qv_scan tables must have the same loops, nested alike, each giving its
+  // records in the table's order.
+  for (auto& p : planned) {
+    if (p.table->scanned) {
+      exec("DROP TABLE " + quoted(p.table->schema->sql_name));
+      p.table->scanned = false;
+    }
+    exec(create_table_sql(*p.table->schema));
+  }
+  make_views(sources);
+  const std::vector<std::string> stored = plan_loops(sql);
+  for (auto& p : planned) exec("DROP TABLE " + quoted(p.table->schema->sql_name));
+  if (stored.empty()) return false;
+  // The outermost loop's table is walked, the rest kept: only what the rest keep must fit the
+  // budget. (The largest is walked when the statement does not name the outer loop's table
+  // itself, a view does.)
+  const std::string outer = stored.front().starts_with("SCAN ") ? stored.front().substr(5) : "";
+  auto walked = std::find_if(planned.begin(), planned.end(), [&](const Planned& p) {
+    const std::string& name = p.table->schema->sql_name;
+    return outer == name || sql.find(quoted(name) + " AS " + quoted(outer)) != std::string::npos;
+  });
+  if (walked == planned.end()) {
+    walked = std::max_element(planned.begin(), planned.end(),
+                              [](const Planned& a, const Planned& b) { return a.bytes < b.bytes; });
+  }
+  std::size_t kept = 0;
+  for (auto p = planned.begin(); p != planned.end(); ++p) {
+    if (p != walked) kept += p->bytes;
+  }
+  if (kept > workspace_memory_budget()) return false;
+  for (auto p = planned.begin(); p != planned.end(); ++p) {
+    scan(*p->table);
+    ScanSource& source = scan_sources_.sources[p->table->scan_place];
+    source.records = static_cast<double>(p->records);
+    source.keep = p != walked;
+  }
+  if (getenv("QV_DEBUG_PLAN")) { fprintf(stderr, "sql: %s\n", sql.c_str()); for (auto& l : stored) fprintf(stderr, "stored: %s\n", l.c_str()); for (auto& l : plan_loops(sql)) fprintf(stderr, "mine: %s\n", l.c_str()); }
+  const std::vector<std::string> mine = plan_loops(sql);
+  bool same = mine.size() == stored.size();
+  for (std::size_t i = 0; same && i < mine.size(); ++i) same = loop_in_order(mine[i]) == loop_in_order(stored[i]);
+  // An automatic index gives the records of one key in the order of the other columns it holds,
+  // a kept table in the table's order: the same where no key has more than one record.
+  for (std::size_t i = 0; same && i < mine.size(); ++i) {
+    const auto l = look_up(mine[i]);
+    if (!l || l->column < 0) continue;
+    const auto table = std::find_if(planned.begin(), planned.end(), [&](const Planned& p) {
+      return sql.find(quoted(p.table->schema->sql_name) + " AS " + quoted(l->name)) != std::string::npos;
+    });
+    same = table != planned.end() &&
+           scan_sources_.unique_keys(table->table->scan_place, static_cast<int>(l->column), l->used);
+  }
+  if (same) return true;
+  scan_sources_.release_kept();
+  return false;
+}
+
+std::vector<std::string> QueryWorkspace::plan_loops(const std::string& sql) {
+  Prepared st(db_, "EXPLAIN QUERY PLAN " + sql);
+  if (!st) return {};
+  std::vector<std::string> loops;
+  while (sqlite3_step(st.get()) == SQLITE_ROW) {
+    const auto* text = sqlite3_column_text(st.get(), 3);
+    const std::string detail = text ? reinterpret_cast<const char*>(text) : "";
+    // A Bloom filter only spares look-ups that find nothing.
+    if (!detail.starts_with("BLOOM FILTER ON ")) loops.push_back(detail);
+  }
+  return loops;
+}
+
 void QueryWorkspace::scan(Loaded& t) {
   if (t.scanned) return;
   require_connection();
@@ -287,6 +430,7 @@ void QueryWorkspace::scan(Loaded& t) {
   ScanSource source{t.reader, t.table, {}};
   for (const auto& f : t.schema->fields) source.types.push_back(f.type);
   scan_sources_.sources.push_back(std::move(source));
+  t.scan_place = scan_sources_.sources.size() - 1;
   exec("CREATE VIRTUAL TABLE " + quoted(t.schema->sql_name) + " USING " + kScanModule + "(" +
        std::to_string(scan_sources_.sources.size() - 1) + ")");
   t.scanned = true;

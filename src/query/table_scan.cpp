@@ -1,13 +1,92 @@
 #include "query/table_scan.h"
 
+#include <strings.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
+#include <optional>
+#include <string_view>
 
+#include "query/function_registry.h"
 #include "query/sqlite_values.h"
 #include "query/translator.h"
+#include "text/case_fold.h"
 
 namespace quorvane::database::query {
+
+// The columns a statement reads of a table's records, held in memory, with a hash of each column
+// looked up by value.
+struct KeptRecords {
+  // One value as SQLite is given it (sqlite_fn::stored_form); text and binary data in `bytes`.
+  struct Cell {
+    union {
+      std::int64_t integer;
+      double real;
+      std::uint64_t at;  // Text and Blob: where in `bytes`
+    };
+    std::uint32_t size = 0;
+    sqlite_fn::Stored::Kind kind = sqlite_fn::Stored::Kind::Null;
+  };
+  // The records whose cell in one column has a key (not a Null): each key once, in an entry at
+  // or after the one its low bits name (an empty entry ends the search), with the first of its
+  // records; the next record of the same key in `next`, in the records' order. At most half the
+  // entries are used.
+  struct Index {
+    struct Entry {
+      std::uint64_t key = kNoKey;  // kNoKey: empty
+      std::uint32_t record = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> next;  // by record; kNone after the last of its key
+    std::vector<bool> first;          // by record: the first of its key
+    std::uint64_t mask = 0;
+  };
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
+  static constexpr std::uint64_t kNoKey = 0;
+
+  std::uint64_t used = 0;          // the columns kept (bit i: column i; bit 63: every later one)
+  std::vector<int> slot_of;        // by column: its place in a record's cells, -1 when not kept
+  std::size_t width = 0;           // cells a record
+  std::size_t count = 0;           // records
+  std::vector<Cell> cells;
+  std::string bytes;
+  std::vector<std::unique_ptr<Index>> indexes;  // by column, made on first use
+
+  const Cell& cell(std::size_t record, int slot) const { return cells[record * width + static_cast<std::size_t>(slot)]; }
+};
+
+void ScanSources::release_kept() {
+  for (auto& s : sources) {
+    s.keep = false;
+    s.walked = false;
+    s.kept.reset();
+  }
+}
+
+std::size_t kept_record_bytes(const std::vector<ValueType>& types, const std::vector<bool>& wanted) {
+  // A cell, its share of the hash, and a guess at text and binary data: short texts are the rule
+  // in tables that are joined by a key; memos and binary data are larger.
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    if (!wanted.empty() && (i >= wanted.size() || !wanted[i])) continue;
+    bytes += sizeof(KeptRecords::Cell) + 16;
+    switch (types[i]) {
+      case ValueType::Text:
+      case ValueType::Guid:
+      case ValueType::Decimal:
+      case ValueType::DateTimeExtended: bytes += 48; break;
+      case ValueType::Memo:
+      case ValueType::Binary: bytes += 512; break;
+      default: break;
+    }
+  }
+  return bytes;
+}
 
 namespace {
 
@@ -17,10 +96,86 @@ struct ScanTable : sqlite3_vtab {
 };
 
 struct ScanCursor : sqlite3_vtab_cursor {
+  // Walking the file:
   std::unique_ptr<TableReader::RowScan> scan;
   std::vector<Value>* row = nullptr;
+  // Or the kept records: every one from `at` to the end, or those of `index` whose key is `key`.
+  const KeptRecords* kept = nullptr;
+  const KeptRecords::Index* index = nullptr;
+  std::uint32_t at = 0;
+  std::uint32_t hint = KeptRecords::kNone;  // the first record the last look-up found
+  bool at_end = true;
   sqlite3_int64 rowid = 0;
+  // The columns read, as the plan's idxStr gives them, read once.
+  const char* used_text = nullptr;
+  std::uint64_t used = 0;
 };
+
+// The statement's idxNum: bit 0 set when a column past the 62nd is read; above it, the column
+// looked up plus one (0: every record).
+constexpr int kWideColumns = 1;
+int lookup_column(int idx_num) { return (idx_num >> 1) - 1; }
+
+std::uint64_t mix(std::uint64_t x) {
+  // A 64-bit finaliser: every bit of the input moves every bit of the hash.
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdULL;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ULL;
+  x ^= x >> 33;
+  return x;
+}
+
+std::uint64_t bytes_hash(const void* data, std::size_t size, std::uint64_t seed) {
+  // FNV-1a, then mixed.
+  std::uint64_t h = 1469598103934665603ULL ^ seed;
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ULL;
+  return mix(h);
+}
+
+// Keys, equal for values that compare equal as the statement compares them: numbers by value (2
+// and 2.0 alike), text by its folded code points (as the text collation compares), binary data by
+// its bytes. A different value may share a key: SQLite checks the equality again on every record
+// found. kNoKey for a Null, which equals nothing.
+std::uint64_t not_none(std::uint64_t h) { return h == KeptRecords::kNoKey ? 1 : h; }
+
+std::uint64_t number_key(double d) {
+  if (std::isnan(d)) return KeptRecords::kNoKey;
+  if (d == 0) d = 0;  // -0.0 is 0
+  return not_none(mix(std::bit_cast<std::uint64_t>(d) ^ 0x4e554d42ULL));
+}
+
+std::uint64_t text_key(std::string_view text, std::u32string& folded) {
+  folded.clear();
+  append_folded_code_points(text, folded);
+  return not_none(bytes_hash(folded.data(), folded.size() * sizeof(char32_t), 0x54455854ULL));
+}
+
+std::uint64_t blob_key(const void* data, std::size_t size) { return not_none(bytes_hash(data, size, 0x424c4f42ULL)); }
+
+// What a column's values are keyed as, by its SQL type.
+enum class KeyClass { None, Number, Text, Blob };
+
+KeyClass key_class(ValueType type) {
+  const std::string sql = sql_column_type(type);
+  if (sql == "INTEGER" || sql == "REAL") return KeyClass::Number;
+  if (sql == "BLOB") return KeyClass::Blob;
+  if (sql.starts_with("TEXT")) return KeyClass::Text;
+  return KeyClass::None;
+}
+
+std::uint64_t cell_key(const KeptRecords& kept, const KeptRecords::Cell& c, std::u32string& folded) {
+  using Kind = sqlite_fn::Stored::Kind;
+  switch (c.kind) {
+    case Kind::Null: return KeptRecords::kNoKey;
+    case Kind::Integer: return number_key(static_cast<double>(c.integer));
+    case Kind::Real: return number_key(c.real);
+    case Kind::Text: return text_key(std::string_view(kept.bytes.data() + c.at, c.size), folded);
+    case Kind::Blob: return blob_key(kept.bytes.data() + c.at, c.size);
+  }
+  return KeptRecords::kNoKey;
+}
 
 int fail_with(sqlite3_vtab* table, const core::Failure& f) {
   auto* t = static_cast<ScanTable*>(table);
@@ -63,15 +218,49 @@ int scan_disconnect(sqlite3_vtab* table) {
 
 // A whole walk, whatever the constraints: the statement checks them. The columns it reads are
 // passed on (idxNum: 1 when one past the 62nd is read) so that only those are decoded.
+// A walked table: every record, whatever the constraints (the statement checks them), and a cost
+// that puts it outermost in a join. A kept table: the records an equality with one of its columns
+// names, when the statement has one SQLite can use, otherwise every record. SQLite checks every
+// constraint again on the records given (none is omitted). The columns read are passed on in
+// idxStr, so that only those are decoded or kept.
 int scan_best_index(sqlite3_vtab* table, sqlite3_index_info* info) {
   const auto* t = static_cast<ScanTable*>(table);
   const auto& source = t->owner->sources[t->source];
   const std::uint64_t used = info->colUsed;
-  info->idxNum = (used >> 62) != 0 ? 1 : 0;
+  info->idxNum = (used >> 62) != 0 ? kWideColumns : 0;
   info->idxStr = sqlite3_mprintf("%llu", static_cast<unsigned long long>(used));
   info->needToFreeIdxStr = 1;
-  info->estimatedRows = 1000000;
-  info->estimatedCost = 1e6 + static_cast<double>(source.types.size());
+  const double records = std::max(source.records, 1.0);
+  if (!source.keep) {
+    info->estimatedRows = static_cast<sqlite3_int64>(records);
+    info->estimatedCost = 4 * records + static_cast<double>(source.types.size());
+    return SQLITE_OK;
+  }
+  for (int i = 0; i < info->nConstraint; ++i) {
+    const auto& c = info->aConstraint[i];
+    if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ || c.iColumn < 0 ||
+        static_cast<std::size_t>(c.iColumn) >= source.types.size()) {
+      continue;
+    }
+    const KeyClass k = key_class(source.types[static_cast<std::size_t>(c.iColumn)]);
+    if (k == KeyClass::None) continue;
+    if (k == KeyClass::Text) {
+      // Equal under these collations means equal folded code points; not under any other.
+      const char* collation = sqlite3_vtab_collation(info, i);
+      if (collation != nullptr && strcasecmp(collation, kTextCollation) != 0 && strcasecmp(collation, "BINARY") != 0 &&
+          strcasecmp(collation, "NOCASE") != 0) {
+        continue;
+      }
+    }
+    info->aConstraintUsage[i].argvIndex = 1;
+    info->aConstraintUsage[i].omit = 0;
+    info->idxNum |= (c.iColumn + 1) << 1;
+    info->estimatedRows = 2;
+    info->estimatedCost = 2;
+    return SQLITE_OK;
+  }
+  info->estimatedRows = static_cast<sqlite3_int64>(records);
+  info->estimatedCost = records;
   return SQLITE_OK;
 }
 
@@ -87,22 +276,174 @@ int scan_close(sqlite3_vtab_cursor* cursor) {
   return SQLITE_OK;
 }
 
-int scan_filter(sqlite3_vtab_cursor* base, int every, const char* used_text, int, sqlite3_value**) {
-  auto* cursor = static_cast<ScanCursor*>(base);
-  auto* table = static_cast<ScanTable*>(base->pVtab);
-  const ScanSource& source = table->owner->sources[table->source];
+std::vector<bool> wanted_columns(int idx_num, const char* used_text, std::size_t columns) {
   std::vector<bool> wanted;  // empty: every column
-  if (every == 0) {
+  if ((idx_num & kWideColumns) == 0) {
     const std::uint64_t used = used_text != nullptr ? std::strtoull(used_text, nullptr, 10) : ~0ULL;
-    wanted.resize(source.types.size());
+    wanted.resize(columns);
     for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = ((used >> i) & 1U) != 0;
   }
+  return wanted;
+}
+
+// Reads the table's `wanted` columns into memory.
+std::shared_ptr<KeptRecords> keep_records(const ScanSource& source, const std::vector<bool>& wanted,
+                                          std::uint64_t used) {
+  auto kept = std::make_shared<KeptRecords>();
+  kept->used = used;
+  kept->slot_of.assign(source.types.size(), -1);
+  for (std::size_t i = 0; i < source.types.size(); ++i) {
+    if (wanted.empty() || wanted[i]) kept->slot_of[i] = static_cast<int>(kept->width++);
+  }
+  kept->cells.reserve(static_cast<std::size_t>(source.records) * kept->width);
+  const auto scan = source.reader->scan(source.table, wanted);
+  while (std::vector<Value>* row = scan->next()) {
+    if (kept->count == KeptRecords::kNone - 1) throw std::bad_alloc();
+    for (std::size_t i = 0; i < kept->slot_of.size(); ++i) {
+      if (kept->slot_of[i] < 0) continue;
+      const Value& v = i < row->size() ? (*row)[i] : Value();
+      const sqlite_fn::Stored s = sqlite_fn::stored_form(v);
+      KeptRecords::Cell c;
+      c.kind = s.kind;
+      switch (s.kind) {
+        case sqlite_fn::Stored::Kind::Null: c.integer = 0; break;
+        case sqlite_fn::Stored::Kind::Integer: c.integer = s.integer; break;
+        case sqlite_fn::Stored::Kind::Real: c.real = s.real; break;
+        case sqlite_fn::Stored::Kind::Text:
+        case sqlite_fn::Stored::Kind::Blob:
+          c.at = kept->bytes.size();
+          c.size = static_cast<std::uint32_t>(v.text.size());
+          kept->bytes += v.text;
+          break;
+      }
+      kept->cells.push_back(c);
+    }
+    ++kept->count;
+  }
+  kept->indexes.resize(source.types.size());
+  return kept;
+}
+
+const KeptRecords::Index& index_of(KeptRecords& kept, int column) {
+  auto& index = kept.indexes[static_cast<std::size_t>(column)];
+  if (index) return *index;
+  auto made = std::make_unique<KeptRecords::Index>();
+  std::size_t size = 16;
+  while (size < kept.count * 2) size *= 2;
+  made->mask = size - 1;
+  made->entries.resize(size);
+  made->next.assign(kept.count, KeptRecords::kNone);
+  const int slot = kept.slot_of[static_cast<std::size_t>(column)];
+  std::u32string folded;
+  // Last record first: each record goes before the records of its key met so far.
+  for (std::size_t r = kept.count; r-- > 0 && slot >= 0;) {
+    const std::uint64_t key = cell_key(kept, kept.cell(r, slot), folded);
+    if (key == KeptRecords::kNoKey) continue;
+    std::uint64_t at = key & made->mask;
+    while (made->entries[at].key != KeptRecords::kNoKey && made->entries[at].key != key) at = (at + 1) & made->mask;
+    KeptRecords::Index::Entry& e = made->entries[at];
+    if (e.key == key) made->next[r] = e.record;
+    e = {key, static_cast<std::uint32_t>(r)};
+  }
+  made->first.assign(kept.count, false);
+  for (const auto& e : made->entries) {
+    if (e.key != KeptRecords::kNoKey) made->first[e.record] = true;
+  }
+  index = std::move(made);
+  return *index;
+}
+
+// The key a value compared with a column of class `k` is looked up by; nullopt when the value is
+// not of the column's class (SQLite may still find it equal after converting it: every record is
+// then given), kNoKey for a Null.
+std::optional<std::uint64_t> lookup_key(KeyClass k, sqlite3_value* v) {
+  std::u32string folded;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return KeptRecords::kNoKey;
+    case SQLITE_INTEGER:
+      if (k == KeyClass::Number) return number_key(static_cast<double>(sqlite3_value_int64(v)));
+      return std::nullopt;
+    case SQLITE_FLOAT:
+      if (k == KeyClass::Number) return number_key(sqlite3_value_double(v));
+      return std::nullopt;
+    case SQLITE_TEXT:
+      if (k == KeyClass::Text) return text_key(sqlite_fn::text_view(v), folded);
+      return std::nullopt;
+    default:
+      if (k == KeyClass::Blob) return blob_key(sqlite3_value_blob(v), static_cast<std::size_t>(sqlite3_value_bytes(v)));
+      return std::nullopt;
+  }
+}
+
+// Moves a cursor on the kept records to record `from`, or past the last when it is kNone or
+// beyond the last.
+void settle(ScanCursor& cursor, std::uint64_t from) {
+  cursor.at = static_cast<std::uint32_t>(from);
+  cursor.at_end = from >= cursor.kept->count;
+}
+
+// The first record of `key` in `index`; kNone when there is none. Joins often look up the keys
+// of a table in the order the kept table holds them: the record after `hint`, the first record
+// found before, is tried first, which spares a look into the hash, far in memory.
+std::uint32_t first_record(const KeptRecords& kept, int column, const KeptRecords::Index& index, std::uint64_t key,
+                           std::uint32_t hint) {
+  const std::uint32_t after = hint + 1;
+  if (hint != KeptRecords::kNone && after < kept.count && index.first[after]) {
+    std::u32string folded;
+    const int slot = kept.slot_of[static_cast<std::size_t>(column)];
+    if (cell_key(kept, kept.cell(after, slot), folded) == key) return after;
+  }
+  for (std::uint64_t at = key & index.mask; index.entries[at].key != KeptRecords::kNoKey; at = (at + 1) & index.mask) {
+    if (index.entries[at].key == key) return index.entries[at].record;
+  }
+  return KeptRecords::kNone;
+}
+
+int scan_filter(sqlite3_vtab_cursor* base, int idx_num, const char* used_text, int argc, sqlite3_value** argv) {
+  auto* cursor = static_cast<ScanCursor*>(base);
+  auto* table = static_cast<ScanTable*>(base->pVtab);
+  ScanSource& source = table->owner->sources[table->source];
   try {
     cursor->row = nullptr;
+    cursor->scan.reset();
+    cursor->kept = nullptr;
+    cursor->index = nullptr;
+    cursor->at_end = true;
     cursor->rowid = 0;
-    cursor->scan = source.reader->scan(source.table, wanted);
-    cursor->row = cursor->scan->next();
-    cursor->rowid = 1;
+    // A walked table is walked once: should SQLite read it again (an inner loop after all), its
+    // records are kept from then on.
+    if (!source.keep && !source.walked) {
+      source.walked = true;
+      cursor->scan = source.reader->scan(source.table, wanted_columns(idx_num, used_text, source.types.size()));
+      cursor->row = cursor->scan->next();
+      cursor->rowid = 1;
+      return SQLITE_OK;
+    }
+    // The plan's idxStr stays the same from one call to the next.
+    if (used_text != cursor->used_text) {
+      cursor->used = (idx_num & kWideColumns) != 0 ? ~0ULL
+                     : used_text != nullptr      ? std::strtoull(used_text, nullptr, 10)
+                                                 : ~0ULL;
+      cursor->used_text = used_text;
+    }
+    const std::uint64_t used = cursor->used;
+    if (!source.kept || (source.kept->used & used) != used) {
+      source.kept = keep_records(source, wanted_columns(idx_num, used_text, source.types.size()), used);
+    }
+    cursor->kept = source.kept.get();
+    const int column = lookup_column(idx_num);
+    if (column >= 0 && argc == 1) {
+      const auto key = lookup_key(key_class(source.types[static_cast<std::size_t>(column)]), argv[0]);
+      if (key) {
+        if (*key == KeptRecords::kNoKey) return SQLITE_OK;  // equal to Null: nothing
+        cursor->index = &index_of(*source.kept, column);
+        const std::uint32_t first = first_record(*source.kept, column, *cursor->index, *key, cursor->hint);
+        if (first != KeptRecords::kNone) cursor->hint = first;
+        settle(*cursor, first);
+        return SQLITE_OK;
+      }
+    }
+    settle(*cursor, 0);
   } catch (const core::Failure& f) {
     return fail_with(base->pVtab, f);
   } catch (const std::bad_alloc&) {
@@ -113,6 +454,10 @@ int scan_filter(sqlite3_vtab_cursor* base, int every, const char* used_text, int
 
 int scan_next(sqlite3_vtab_cursor* base) {
   auto* cursor = static_cast<ScanCursor*>(base);
+  if (cursor->kept != nullptr) {
+    if (!cursor->at_end) settle(*cursor, cursor->index ? cursor->index->next[cursor->at] : cursor->at + 1);
+    return SQLITE_OK;
+  }
   try {
     cursor->row = cursor->scan->next();
     ++cursor->rowid;
@@ -126,11 +471,36 @@ int scan_next(sqlite3_vtab_cursor* base) {
   return SQLITE_OK;
 }
 
-int scan_eof(sqlite3_vtab_cursor* base) { return static_cast<ScanCursor*>(base)->row == nullptr; }
+int scan_eof(sqlite3_vtab_cursor* base) {
+  const auto* cursor = static_cast<ScanCursor*>(base);
+  return cursor->kept != nullptr ? cursor->at_end : cursor->row == nullptr;
+}
 
 int scan_column(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column) {
   const auto* cursor = static_cast<ScanCursor*>(base);
   const auto c = static_cast<std::size_t>(column);
+  if (cursor->kept != nullptr) {
+    const KeptRecords& kept = *cursor->kept;
+    const int slot = !cursor->at_end && column >= 0 && c < kept.slot_of.size() ? kept.slot_of[c] : -1;
+    if (slot < 0) {
+      sqlite3_result_null(ctx);
+      return SQLITE_OK;
+    }
+    // The kept records outlast the statement's run: their text needs no copy.
+    const KeptRecords::Cell& cell = kept.cell(cursor->at, slot);
+    switch (cell.kind) {
+      case sqlite_fn::Stored::Kind::Null: sqlite3_result_null(ctx); break;
+      case sqlite_fn::Stored::Kind::Integer: sqlite3_result_int64(ctx, cell.integer); break;
+      case sqlite_fn::Stored::Kind::Real: sqlite3_result_double(ctx, cell.real); break;
+      case sqlite_fn::Stored::Kind::Text:
+        sqlite3_result_text(ctx, kept.bytes.data() + cell.at, static_cast<int>(cell.size), SQLITE_STATIC);
+        break;
+      case sqlite_fn::Stored::Kind::Blob:
+        sqlite3_result_blob(ctx, kept.bytes.data() + cell.at, static_cast<int>(cell.size), SQLITE_STATIC);
+        break;
+    }
+    return SQLITE_OK;
+  }
   if (cursor->row == nullptr || column < 0 || c >= cursor->row->size()) {
     sqlite3_result_null(ctx);
   } else {
@@ -142,7 +512,8 @@ int scan_column(sqlite3_vtab_cursor* base, sqlite3_context* ctx, int column) {
 }
 
 int scan_rowid(sqlite3_vtab_cursor* base, sqlite3_int64* rowid) {
-  *rowid = static_cast<ScanCursor*>(base)->rowid;
+  const auto* cursor = static_cast<ScanCursor*>(base);
+  *rowid = cursor->kept != nullptr ? static_cast<sqlite3_int64>(cursor->at) + 1 : cursor->rowid;
   return SQLITE_OK;
 }
 
@@ -167,6 +538,21 @@ sqlite3_module scan_module() {
 const sqlite3_module kScanModuleDef = scan_module();
 
 }  // namespace
+
+bool ScanSources::unique_keys(std::size_t place, int column, std::uint64_t used) {
+  ScanSource& source = sources.at(place);
+  if (column < 0 || static_cast<std::size_t>(column) >= source.types.size()) return false;
+  std::vector<bool> wanted;  // every column
+  if ((used >> 62) == 0) {
+    wanted.resize(source.types.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = ((used >> i) & 1U) != 0;
+  } else {
+    used = ~0ULL;
+  }
+  if (!source.kept || (source.kept->used & used) != used) source.kept = keep_records(source, wanted, used);
+  const KeptRecords::Index& index = index_of(*source.kept, column);
+  return std::all_of(index.next.begin(), index.next.end(), [](std::uint32_t n) { return n == KeptRecords::kNone; });
+}
 
 int register_table_scan(sqlite3* db, ScanSources* sources) {
   return sqlite3_create_module_v2(db, kScanModule, &kScanModuleDef, sources, nullptr);

@@ -158,6 +158,68 @@ TEST_P(LoadFilters, SameRecordsAsOverWholeTables) {
 
 INSTANTIATE_TEST_SUITE_P(Statements, LoadFilters, ::testing::ValuesIn(kCases));
 
+// A join whose tables are each read once walks one of them in the file and keeps the others'
+// records in memory, looked up by the values the join compares: the same records in the same
+// order as over tables loaded whole, or, where SQLite would nest the loops otherwise than over
+// loaded tables, the tables are loaded.
+struct JoinCase {
+  const char* statement;
+  bool kept;  // read without loading
+};
+
+const JoinCase kJoins[] = {
+    {"SELECT O.OrderId, C.Name FROM Orders AS O INNER JOIN Customers AS C ON O.CustomerId = C.Id", true},
+    // Records without a match, keys that are Null.
+    {"SELECT O.OrderId, C.Name FROM Orders AS O LEFT JOIN Customers AS C ON O.CustomerId = C.Id", true},
+    {"SELECT C.Name, Ci.Country FROM Customers AS C LEFT JOIN Cities AS Ci ON C.City = Ci.City", true},
+    // Text equal as Access compares it (letter case aside); numbers equal by value across types;
+    // a text compared with a number column.
+    {"SELECT C.Name, Ci.Country FROM Customers AS C INNER JOIN Cities AS Ci ON UCase(C.City) = Ci.City", true},
+    {"SELECT O.OrderId, C.Name FROM Orders AS O INNER JOIN Customers AS C ON O.Qty = C.Id", true},
+    {"SELECT O.OrderId, C.Name FROM Orders AS O INNER JOIN Customers AS C ON O.Price / 20 = C.Id", true},
+    {"SELECT O.OrderId, C.Name FROM Orders AS O INNER JOIN Customers AS C ON O.CustomerId & '' = C.Id", true},
+    // Three tables; totals over a join.
+    {"SELECT O.OrderId, C.Name, Ci.Country FROM (Orders AS O INNER JOIN Customers AS C ON O.CustomerId = C.Id) "
+     "INNER JOIN Cities AS Ci ON C.City = Ci.City",
+     true},
+    {"SELECT C.City, Count(*) AS N, Sum(O.Amount) AS Total FROM Orders AS O INNER JOIN Customers AS C "
+     "ON O.CustomerId = C.Id GROUP BY C.City",
+     true},
+    // Loaded: several records of one key, which SQLite's index over the loaded table gives in the
+    // order of its other columns; a table with criteria of its own, which SQLite puts outermost.
+    {"SELECT C.Name, O.OrderId FROM Customers AS C INNER JOIN Orders AS O ON C.Id = O.CustomerId", false},
+    {"SELECT Name FROM Customers, Cities WHERE Customers.City = Cities.City AND Country = 'NORWAY'", false},
+};
+
+void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.statement; }
+
+class KeptJoins : public ::testing::TestWithParam<JoinCase> {};
+
+TEST_P(KeptJoins, SameRecordsInTheSameOrderAsOverLoadedTables) {
+  const JoinCase& c = GetParam();
+  const Outcome expected = outcome(*loaded_whole(), c.statement);
+  ASSERT_EQ(expected.failure, 0) << c.statement;
+  ASSERT_FALSE(expected.rows.empty()) << c.statement;
+  QueryWorkspace scanning(open_mdb_reader(fixture()));
+  EXPECT_EQ(outcome(scanning, c.statement), expected) << c.statement;
+  for (const char* t : {"Customers", "Orders", "Cities"}) {
+    if (std::string(c.statement).find(t) == std::string::npos) continue;
+    EXPECT_EQ(scanning.loaded_records(t).has_value(), !c.kept) << c.statement << ": " << t;
+  }
+  // Run again in the same workspace, after a statement over one of its tables alone.
+  outcome(scanning, "SELECT Count(*) FROM Orders");
+  EXPECT_EQ(outcome(scanning, c.statement), expected) << c.statement;
+  // Kept records that would pass the workspace's budget: the tables are loaded instead.
+  const std::size_t saved = workspace_memory_budget();
+  set_workspace_memory_budget(100);
+  QueryWorkspace small(open_mdb_reader(fixture()));
+  EXPECT_EQ(outcome(small, c.statement), expected) << c.statement;
+  set_workspace_memory_budget(saved);
+  EXPECT_TRUE(small.loaded_records("Customers").has_value()) << c.statement;
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, KeptJoins, ::testing::ValuesIn(kJoins));
+
 // Every saved query of the fixture, each in a workspace of its own and all in one, gives what it
 // gives over tables loaded whole.
 TEST(LoadFiltersSaved, EverySavedQueryAsOverWholeTables) {
