@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include "core/list_model.h"
@@ -61,6 +62,8 @@ TEST_P(FixtureFile, EveryTableReadsAsMdbExportReadsIt) {
     auto set = db->open_recordset(table);
     ASSERT_EQ(set->field_names(), expected.header);
     ASSERT_EQ(set->record_count(), static_cast<long long>(expected.rows.size()));
+    // The count the table's definition holds, which joins are planned by.
+    EXPECT_EQ(db->tables()->record_count(table), std::optional<std::size_t>(expected.rows.size()));
     std::size_t row = 0;
     for (; !set->eof(); set->move_next(), ++row) {
       for (std::size_t f = 0; f < columns.size(); ++f) {
