@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 
 namespace quorvane::database {
@@ -36,11 +37,29 @@ char32_t next_code_point(std::string_view s, std::size_t& i) {
 
 char32_t fold_case(char32_t c) {
   if (c < 128) return kAsciiFold[c];
+  // The code points of two-byte sequences (Latin, Greek, Cyrillic and others) fold by a table
+  // made once from ICU's folding.
+  static const std::array<char32_t, 0x800> kTwoByteFold = [] {
+    std::array<char32_t, 0x800> map{};
+    for (UChar32 i = 0; i < 0x800; ++i) {
+      map[static_cast<std::size_t>(i)] = static_cast<char32_t>(u_foldCase(i, U_FOLD_CASE_DEFAULT));
+    }
+    return map;
+  }();
+  if (c < 0x800) return kTwoByteFold[c];
   return static_cast<char32_t>(u_foldCase(static_cast<UChar32>(c), U_FOLD_CASE_DEFAULT));
 }
 
 int compare_folded(std::string_view a, std::string_view b) {
-  std::size_t i = 0, j = 0;
+  // Bytes alike are code points alike: the common start is skipped, back to the first byte of
+  // the code point it ends in.
+  std::size_t same = 0;
+  const std::size_t shorter = std::min(a.size(), b.size());
+  while (same < shorter && a[same] == b[same]) ++same;
+  if (same == a.size() && same == b.size()) return 0;
+  const std::string_view longer = same < a.size() ? a : b;
+  while (same > 0 && (static_cast<unsigned char>(longer[same]) & 0xC0) == 0x80) --same;
+  std::size_t i = same, j = same;
   while (i < a.size() && j < b.size()) {
     const auto x = static_cast<unsigned char>(a[i]);
     const auto y = static_cast<unsigned char>(b[j]);

@@ -44,6 +44,12 @@ TEST(CaseFold, NamesAndTextMatchLetterForLetterWithoutCase) {
       {"a\xFF", "a\xFE", 1, false},
       {"\xC3", "\xC3", 0, false},  // a sequence cut short
       {"\xC3z", "\xC3Z", 0, false},
+      // Alike bytes up to the middle of a code point: the code points still compare folded.
+      {"xÉ", "xé", 0},
+      {"Malmö", "Malmø", -1},
+      {"Malmö", "MALMÖ", 0},
+      {"bravo Αθήνα", "bravo ΑΘΉΝΑ", 0},
+      {"Oslo", "Oslo Nord", -1},
   };
   for (const Pair& p : pairs) {
     SCOPED_TRACE(std::string(p.a) + " | " + p.b);
