@@ -387,7 +387,6 @@ bool QueryWorkspace::scan_joined(const std::vector<std::shared_ptr<const SourceS
     source.keep = p != walked;
   }
   const std::vector<std::string> mine = plan_loops(sql);
-  if (getenv("QV_DEBUG_PLAN")) { fprintf(stderr, "sql: %s\n", sql.c_str()); for (auto& l : mine) fprintf(stderr, "mine: %s\n", l.c_str()); }
   bool same = mine.size() == stored.size();
   for (std::size_t i = 0; same && i < mine.size(); ++i) same = loop_in_order(mine[i]) == loop_in_order(stored[i]);
   // An automatic index gives the records of one key in the order of the other columns it holds,
