@@ -45,6 +45,10 @@ struct KeptRecords {
     std::vector<std::uint32_t> next;  // by record; kNone after the last of its key
     std::vector<bool> first;          // by record: the first of its key
     std::uint64_t mask = 0;
+    // Instead of entries, where every key is a whole number and they lie close together (a
+    // counter): the first record of key `low + i` at `direct[i]`.
+    std::vector<std::uint32_t> direct;
+    std::int64_t low = 0;
   };
   static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
   static constexpr std::uint64_t kNoKey = 0;
@@ -324,16 +328,72 @@ std::shared_ptr<KeptRecords> keep_records(const ScanSource& source, const std::v
   return kept;
 }
 
+// The whole number a value is, if it is one.
+std::optional<std::int64_t> whole_number(sqlite_fn::Stored::Kind kind, std::int64_t integer, double real) {
+  if (kind == sqlite_fn::Stored::Kind::Integer) return integer;
+  if (kind == sqlite_fn::Stored::Kind::Real && real == std::trunc(real) && real >= -9223372036854775808.0 &&
+      real < 9223372036854775808.0) {
+    return static_cast<std::int64_t>(real);
+  }
+  return std::nullopt;
+}
+
+// Makes `index` a direct one when every key in the kept column is a whole number and they span
+// no more than twice as many values as there are records; false (nothing made) otherwise.
+bool index_directly(const KeptRecords& kept, int slot, KeptRecords::Index& index) {
+  std::int64_t low = 0, high = 0;
+  bool any = false;
+  for (std::size_t r = 0; r < kept.count; ++r) {
+    const KeptRecords::Cell& c = kept.cell(r, slot);
+    if (c.kind == sqlite_fn::Stored::Kind::Null) continue;
+    const auto v = whole_number(c.kind, c.integer, c.real);
+    if (!v) return false;
+    low = any ? std::min(low, *v) : *v;
+    high = any ? std::max(high, *v) : *v;
+    any = true;
+  }
+  const std::uint64_t span = static_cast<std::uint64_t>(high) - static_cast<std::uint64_t>(low);
+  if (!any || span >= 2 * static_cast<std::uint64_t>(kept.count) + 16) return false;
+  index.low = low;
+  index.direct.assign(span + 1, KeptRecords::kNone);
+  // Last record first: each record goes before the records of its key met so far.
+  for (std::size_t r = kept.count; r-- > 0;) {
+    const KeptRecords::Cell& c = kept.cell(r, slot);
+    if (c.kind == sqlite_fn::Stored::Kind::Null) continue;
+    const auto at = static_cast<std::uint64_t>(*whole_number(c.kind, c.integer, c.real)) - static_cast<std::uint64_t>(low);
+    index.next[r] = index.direct[at];
+    index.direct[at] = static_cast<std::uint32_t>(r);
+  }
+  return true;
+}
+
+// The first record of a direct index whose key equals `v`; kNone when there is none.
+std::uint32_t direct_record(const KeptRecords::Index& index, sqlite3_value* v) {
+  std::optional<std::int64_t> whole;
+  if (sqlite3_value_type(v) == SQLITE_INTEGER) {
+    whole = sqlite3_value_int64(v);
+  } else if (sqlite3_value_type(v) == SQLITE_FLOAT) {
+    whole = whole_number(sqlite_fn::Stored::Kind::Real, 0, sqlite3_value_double(v));
+  }
+  if (!whole) return KeptRecords::kNone;  // not a whole number: equal to none of them
+  const std::uint64_t at = static_cast<std::uint64_t>(*whole) - static_cast<std::uint64_t>(index.low);
+  return *whole >= index.low && at < index.direct.size() ? index.direct[at] : KeptRecords::kNone;
+}
+
 const KeptRecords::Index& index_of(KeptRecords& kept, int column) {
   auto& index = kept.indexes[static_cast<std::size_t>(column)];
   if (index) return *index;
   auto made = std::make_unique<KeptRecords::Index>();
+  made->next.assign(kept.count, KeptRecords::kNone);
+  const int slot = kept.slot_of[static_cast<std::size_t>(column)];
+  if (slot >= 0 && index_directly(kept, slot, *made)) {
+    index = std::move(made);
+    return *index;
+  }
   std::size_t size = 16;
   while (size < kept.count * 2) size *= 2;
   made->mask = size - 1;
   made->entries.resize(size);
-  made->next.assign(kept.count, KeptRecords::kNone);
-  const int slot = kept.slot_of[static_cast<std::size_t>(column)];
   std::u32string folded;
   // Last record first: each record goes before the records of its key met so far.
   for (std::size_t r = kept.count; r-- > 0 && slot >= 0;) {
@@ -437,7 +497,9 @@ int scan_filter(sqlite3_vtab_cursor* base, int idx_num, const char* used_text, i
       if (key) {
         if (*key == KeptRecords::kNoKey) return SQLITE_OK;  // equal to Null: nothing
         cursor->index = &index_of(*source.kept, column);
-        const std::uint32_t first = first_record(*source.kept, column, *cursor->index, *key, cursor->hint);
+        const std::uint32_t first = cursor->index->direct.empty()
+                                        ? first_record(*source.kept, column, *cursor->index, *key, cursor->hint)
+                                        : direct_record(*cursor->index, argv[0]);
         if (first != KeptRecords::kNone) cursor->hint = first;
         settle(*cursor, first);
         return SQLITE_OK;

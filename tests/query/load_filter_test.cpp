@@ -178,6 +178,9 @@ const JoinCase kJoins[] = {
     {"SELECT O.OrderId, C.Name FROM Orders AS O INNER JOIN Customers AS C ON O.Qty = C.Id", true},
     {"SELECT O.OrderId, C.Name FROM Orders AS O INNER JOIN Customers AS C ON O.Price / 20 = C.Id", true},
     {"SELECT O.OrderId, C.Name FROM Orders AS O INNER JOIN Customers AS C ON O.CustomerId & '' = C.Id", true},
+    // Keys far apart (a hash, not a list by value), not whole numbers.
+    {"SELECT C.Name, O.OrderId FROM Customers AS C INNER JOIN Orders AS O ON O.Amount = C.Id * 80", true},
+    {"SELECT C.Name, O.OrderId FROM Customers AS C INNER JOIN Orders AS O ON O.Amount = C.Id * 40.25 + 39.75", true},
     // Three tables; totals over a join.
     {"SELECT O.OrderId, C.Name, Ci.Country FROM (Orders AS O INNER JOIN Customers AS C ON O.CustomerId = C.Id) "
      "INNER JOIN Cities AS Ci ON C.City = Ci.City",
