@@ -41,11 +41,31 @@ QV_FN(fn_timevalue) {
   result_number(ctx, ole_from_parts(0, secs));
 }
 
+namespace {
+
+void delete_pattern(void* p) { delete static_cast<FormatPattern*>(p); }
+
+// The format argument read: kept with the statement (SQLite keeps it while the argument stays the
+// same constant) and read again only when its text is not the one kept.
+const FormatPattern& format_pattern(sqlite3_context* ctx, sqlite3_value* arg, std::optional<FormatPattern>& own) {
+  const std::string_view text = is_null(arg) ? std::string_view() : text_view(arg);
+  const auto* kept = static_cast<const FormatPattern*>(sqlite3_get_auxdata(ctx, 1));
+  if (kept && kept->text() == text) return *kept;
+  sqlite3_set_auxdata(ctx, 1, new FormatPattern(std::string(text)), delete_pattern);
+  kept = static_cast<const FormatPattern*>(sqlite3_get_auxdata(ctx, 1));
+  if (kept && kept->text() == text) return *kept;
+  return own.emplace(std::string(text));
+}
+
+}  // namespace
+
 QV_FN(fn_format) {
   const ValueType type = type_code(argv[argc - 1]);
   const Value v = typed_value(argv[0], type);
-  const std::string fmt = argc > 2 && !is_null(argv[1]) ? text_of(argv[1]) : std::string();
-  result_text(ctx, format_value(v, fmt, arg_int(argc - 1, argv, 2, 1), arg_int(argc - 1, argv, 3, 1)));
+  const int first_day = arg_int(argc - 1, argv, 2, 1), first_week = arg_int(argc - 1, argv, 3, 1);
+  if (argc <= 2) return result_text(ctx, format_value(v, std::string(), first_day, first_week));
+  std::optional<FormatPattern> own;
+  result_text(ctx, format_value(v, format_pattern(ctx, argv[1], own), first_day, first_week));
 }
 
 namespace {
@@ -173,9 +193,9 @@ QV_FN(fn_datediff) {
   const auto a = date_of(argv[1]);
   const auto b = date_of(argv[2]);
   if (!a || !b) return sqlite3_result_null(ctx);
-  const auto r = date_diff(text_of(argv[0]), *a, *b, arg_int(argc, argv, 3, 1), arg_int(argc, argv, 4, 1));
-  if (!r) return sqlite3_result_null(ctx);
-  sqlite3_result_int64(ctx, *r);
+  const auto interval = date_interval(text_view(argv[0]));
+  if (!interval) return sqlite3_result_null(ctx);
+  sqlite3_result_int64(ctx, date_diff(*interval, *a, *b, arg_int(argc, argv, 3, 1)));
 }
 
 QV_FN(fn_dateserial) {
