@@ -155,7 +155,9 @@ Value typed_value(sqlite3_value* v, ValueType type) {
   }
 }
 
-void result_text(sqlite3_context* ctx, const std::string& s) {
+void result_text(sqlite3_context* ctx, const std::string& s) { result_text(ctx, std::string_view(s)); }
+
+void result_text(sqlite3_context* ctx, std::string_view s) {
   sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 

@@ -48,6 +48,7 @@ ValueType type_code(sqlite3_value* v);
 // The SQLite value as a typed Value, read with its static type.
 Value typed_value(sqlite3_value* v, ValueType type);
 void result_text(sqlite3_context* ctx, const std::string& s);
+void result_text(sqlite3_context* ctx, std::string_view s);
 void result_text(sqlite3_context* ctx, const QString& s);
 // A number result; Null for infinities and NaN.
 void result_number(sqlite3_context* ctx, double d);
