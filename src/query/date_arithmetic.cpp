@@ -138,7 +138,8 @@ std::optional<double> date_add(const std::string& interval, double number, doubl
 }
 
 std::optional<DateInterval> date_interval(std::string_view text) {
-  const auto l = [&](std::size_t i) { return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i]))); };
+  // Only ASCII letters name intervals: other bytes never lower to one.
+  const auto l = [&](std::size_t i) { return text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i]; };
   if (text.size() == 1) {
     switch (l(0)) {
       case 'q': return DateInterval::Quarter;

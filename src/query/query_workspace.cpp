@@ -115,6 +115,23 @@ Value column_value(sqlite3_value* v, ValueType type) {
 
 Value dynamic_value(sqlite3_stmt* st, int i) { return dynamic_value(sqlite3_column_value(st, i)); }
 
+// column_value into a value of the previous record, whose text keeps its room: as a new value
+// would be, every member set.
+void read_column(sqlite3_value* v, ValueType type, Value& out) {
+  const int storage = sqlite3_value_type(v);
+  const bool text = type == ValueType::Text || type == ValueType::Memo || type == ValueType::Guid;
+  if (text && storage == SQLITE_TEXT) {
+    const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+    out.type = type;
+    out.boolean = false;
+    out.integer = 0;
+    out.real = 0.0;
+    out.text.assign(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    return;
+  }
+  out = column_value(v, type);
+}
+
 MemoryBudget& memory_budget() {
   static MemoryBudget value("QV_QUERY_MEMORY_MB", std::size_t{128} << 20);
   return value;
@@ -644,9 +661,10 @@ void QueryWorkspace::execute(const Translation& t, const std::map<std::string, L
   std::vector<Value> row(t.fields.size());
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    for (std::size_t i = 0; i < t.fields.size(); ++i) row[i] = column_value(sqlite3_column_value(st.get(), static_cast<int>(i)), t.fields[i].type);
+    // The sink may have moved values out of the row or resized it.
+    row.resize(t.fields.size());
+    for (std::size_t i = 0; i < t.fields.size(); ++i) read_column(sqlite3_column_value(st.get(), static_cast<int>(i)), t.fields[i].type, row[i]);
     sink(row);
-    row.assign(t.fields.size(), Value());
   }
   if (rc != SQLITE_DONE) fail_sqlite(sqlite3_errmsg(db_));
 }
