@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -38,6 +39,22 @@ std::string two(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", v);
   return buf;
+}
+
+// What std::to_string and two give, appended to `out` without a string of their own.
+void append_number(std::string& out, std::int64_t v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void append_two(std::string& out, int v) {
+  if (v >= 0 && v < 100) {
+    out += static_cast<char>('0' + v / 10);
+    out += static_cast<char>('0' + v % 10);
+  } else {
+    out += two(v);
+  }
 }
 
 std::string date_separator() {
@@ -208,8 +225,8 @@ std::string format_date(double ole, const std::vector<DateToken>& tokens, bool t
     switch (t.letter) {
       case 'c': out += date_to_text(ole); break;
       case 'd':
-        if (run == 1) out += std::to_string(c.day);
-        else if (run == 2) out += two(c.day);
+        if (run == 1) append_number(out, c.day);
+        else if (run == 2) append_two(out, c.day);
         else if (run == 3) out += qt_date(QStringLiteral("ddd"), c);
         else if (run == 4) out += qt_date(QStringLiteral("dddd"), c);
         else if (run == 5) out += qt_date(conv.short_date, c);
@@ -217,31 +234,32 @@ std::string format_date(double ole, const std::vector<DateToken>& tokens, bool t
         break;
       case 'w': {
         const std::int64_t days = day_number(ole);
-        if (run == 1) out += std::to_string(day_index(days, fdow) + 1);
-        else out += std::to_string(week_of_year(days, fdow, fwoy));
+        if (run == 1) append_number(out, day_index(days, fdow) + 1);
+        else append_number(out, week_of_year(days, fdow, fwoy));
         break;
       }
       case 'm':
         if (t.minutes) {
-          out += run == 1 ? std::to_string(c.minute) : two(c.minute);
+          if (run == 1) append_number(out, c.minute);
+          else append_two(out, c.minute);
         } else if (run == 1) {
-          out += std::to_string(c.month);
+          append_number(out, c.month);
         } else if (run == 2) {
-          out += two(c.month);
+          append_two(out, c.month);
         } else if (run == 3) {
           out += ss(conv.locale.monthName(c.month, QLocale::ShortFormat));
         } else {
           out += ss(conv.locale.monthName(c.month, QLocale::LongFormat));
         }
         break;
-      case 'q': out += std::to_string((c.month - 1) / 3 + 1); break;
+      case 'q': append_number(out, (c.month - 1) / 3 + 1); break;
       case 'y':
         if (run == 1) {
-          out += std::to_string(day_number(ole) - days_from_civil(c.year, 1, 1) + 1);
+          append_number(out, day_number(ole) - days_from_civil(c.year, 1, 1) + 1);
         } else if (run == 2) {
-          out += two(c.year % 100);
+          append_two(out, c.year % 100);
         } else {
-          out += std::to_string(c.year);
+          append_number(out, c.year);
         }
         break;
       case 'h': {
@@ -250,11 +268,18 @@ std::string format_date(double ole, const std::vector<DateToken>& tokens, bool t
           h %= 12;
           if (h == 0) h = 12;
         }
-        out += run == 1 ? std::to_string(h) : two(h);
+        if (run == 1) append_number(out, h);
+        else append_two(out, h);
         break;
       }
-      case 'n': out += run == 1 ? std::to_string(c.minute) : two(c.minute); break;
-      case 's': out += run == 1 ? std::to_string(c.second) : two(c.second); break;
+      case 'n':
+        if (run == 1) append_number(out, c.minute);
+        else append_two(out, c.minute);
+        break;
+      case 's':
+        if (run == 1) append_number(out, c.second);
+        else append_two(out, c.second);
+        break;
       case 't': out += qt_time(conv.long_time, c); break;
       case '/': out += date_separator(); break;
       default: break;

@@ -54,27 +54,29 @@ namespace {
 struct TextArgument {
   std::string converted;
   std::string_view bytes;
-  bool ascii = true;
+  bool ascii() const {
+    for (const char c : bytes)
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+  }
   QString wide() const { return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 };
 
 // Text functions take the static type of their text as the last argument. False for Null.
 bool text_argument(int argc, sqlite3_value** argv, TextArgument& a) {
-  if (is_null(argv[0])) return false;
-  if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
-    a.bytes = text_view(argv[0]);
-  } else {
-    auto t = text_arg(argv[0], type_code(argv[argc - 1]));
-    if (!t) return false;
-    a.converted = std::move(*t);
-    a.bytes = a.converted;
+  const int storage = sqlite3_value_type(argv[0]);
+  if (storage == SQLITE_NULL) return false;
+  if (storage == SQLITE_TEXT) {
+    // A text read as a blob is not converted (the database's encoding is UTF-8).
+    const void* p = sqlite3_value_blob(argv[0]);
+    a.bytes = p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))
+                : std::string_view();
+    return true;
   }
-  for (const char c : a.bytes) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      a.ascii = false;
-      break;
-    }
-  }
+  auto t = text_arg(argv[0], type_code(argv[argc - 1]));
+  if (!t) return false;
+  a.converted = std::move(*t);
+  a.bytes = a.converted;
   return true;
 }
 
@@ -122,7 +124,6 @@ QV_FN(fn_left) {
   const bool has_text = text_argument(argc, argv, s);
   const auto n = int_of(argv[1]);
   if (!has_text || !n || *n < 0) return sqlite3_result_null(ctx);
-  if (s.ascii) return result_text(ctx, s.bytes.substr(0, clamped(*n, s.bytes.size())));
   if (const auto bytes = simple_prefix(s.bytes, *n)) return result_text(ctx, s.bytes.substr(0, *bytes));
   const QString w = s.wide();
   result_text(ctx, w.left(static_cast<qsizetype>(clamped(*n, static_cast<std::size_t>(w.size())))));
@@ -133,7 +134,7 @@ QV_FN(fn_right) {
   const bool has_text = text_argument(argc, argv, s);
   const auto n = int_of(argv[1]);
   if (!has_text || !n || *n < 0) return sqlite3_result_null(ctx);
-  if (s.ascii) {
+  if (s.ascii()) {
     const std::size_t k = clamped(*n, s.bytes.size());
     return result_text(ctx, s.bytes.substr(s.bytes.size() - k));
   }
@@ -158,7 +159,7 @@ QV_FN(fn_mid) {
 QV_FN(fn_len) {
   TextArgument s;
   if (!text_argument(argc, argv, s)) return sqlite3_result_null(ctx);
-  sqlite3_result_int64(ctx, s.ascii ? static_cast<std::int64_t>(s.bytes.size()) : s.wide().size());
+  sqlite3_result_int64(ctx, s.ascii() ? static_cast<std::int64_t>(s.bytes.size()) : s.wide().size());
 }
 
 namespace {
@@ -214,17 +215,15 @@ bool result_latin1_upper(sqlite3_context* ctx, std::string_view text) {
 QV_FN(fn_ucase) {
   TextArgument s;
   if (!text_argument(argc, argv, s)) return sqlite3_result_null(ctx);
-  if (!s.ascii) {
-    if (result_latin1_upper(ctx, s.bytes)) return;
-    return result_text(ctx, s.wide().toUpper());
-  }
+  if (result_latin1_upper(ctx, s.bytes)) return;
+  if (!s.ascii()) return result_text(ctx, s.wide().toUpper());
   result_shifted(ctx, s.bytes, 'a', 'z', 'A' - 'a');
 }
 
 QV_FN(fn_lcase) {
   TextArgument s;
   if (!text_argument(argc, argv, s)) return sqlite3_result_null(ctx);
-  if (!s.ascii) return result_text(ctx, s.wide().toLower());
+  if (!s.ascii()) return result_text(ctx, s.wide().toLower());
   result_shifted(ctx, s.bytes, 'A', 'Z', 'a' - 'A');
 }
 
