@@ -42,8 +42,10 @@ int locale_first_day() {
 }  // namespace
 
 std::int64_t day_number(double ole) {
-  std::int64_t days = 0, secs = 0;
-  ole_to_parts(ole, days, secs);
+  // ole_to_parts without the seconds: the day moves on only when they round to a whole day.
+  const double whole = std::trunc(ole);
+  std::int64_t days = static_cast<std::int64_t>(whole);
+  if (std::fabs(ole - whole) * 86400.0 >= 86399.5) days += ole < 0 ? -1 : 1;
   return days;
 }
 

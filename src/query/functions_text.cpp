@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <cmath>
 #include <cstdint>
@@ -22,7 +23,7 @@ namespace quorvane::database::query::sqlite_fn {
 // else the texts of those that are not.
 QV_FN(fn_concat) {
   bool all_null = true;
-  for (int i = 0; i < argc && all_null; ++i) all_null = is_null(argv[i]);
+  for (int i = 0; i < argc && all_null; ++i) all_null = sqlite3_value_type(argv[i]) == SQLITE_NULL;
   if (all_null) return sqlite3_result_null(ctx);
   // Most results fit on the stack; longer ones go to a string.
   char small[256];
@@ -30,8 +31,13 @@ QV_FN(fn_concat) {
   std::string large;
   bool is_large = false;
   for (int i = 0; i < argc; ++i) {
-    if (is_null(argv[i])) continue;
-    const std::string_view t = text_view(argv[i]);
+    const int storage = sqlite3_value_type(argv[i]);
+    if (storage == SQLITE_NULL) continue;
+    // A text as its bytes (UTF-8, the database's encoding); anything else as SQLite writes it.
+    const void* bytes = storage == SQLITE_TEXT ? sqlite3_value_blob(argv[i]) : sqlite3_value_text(argv[i]);
+    const std::string_view t = bytes ? std::string_view(static_cast<const char*>(bytes),
+                                                        static_cast<std::size_t>(sqlite3_value_bytes(argv[i])))
+                                     : std::string_view();
     if (!is_large && size + t.size() > sizeof small) {
       large.assign(small, size);
       is_large = true;
@@ -184,29 +190,53 @@ void result_shifted(sqlite3_context* ctx, std::string_view text, char from, char
 
 namespace {
 
-// Upper case of a text of ASCII and Latin-1 letters (U+0080 to U+00FF, written C2 or C3 and one
-// more byte), as QString::toUpper gives it; false, with nothing set, for any other text and for the
-// three of those letters whose upper case lies beyond Latin-1 (micro sign, sharp s, y with
-// diaeresis).
-bool result_latin1_upper(sqlite3_context* ctx, std::string_view text) {
-  char small[256];
-  if (text.size() > sizeof small) return false;
+// The upper case of each character of two bytes in UTF-8 (U+0080 to U+07FF), as QString::toUpper
+// gives it for that character alone; 0 where that is more than one character (sharp s, ...).
+// QString upper-cases a text character by character, so a text of these and ASCII is upper-cased
+// with the table alike.
+const std::array<char16_t, 0x800>& upper_case_table() {
+  static const std::array<char16_t, 0x800> table = [] {
+    std::array<char16_t, 0x800> t{};
+    for (char16_t c = 0x80; c < 0x800; ++c) {
+      const QString upper = QString(QChar(c)).toUpper();
+      if (upper.size() == 1 && !upper[0].isSurrogate()) t[c] = upper[0].unicode();
+    }
+    return t;
+  }();
+  return table;
+}
+
+// Upper case of a text of characters of one or two bytes in UTF-8, as QString::toUpper gives it;
+// false, with nothing set, for any other text (and for the few characters whose upper case is
+// more than one character).
+bool result_upper_by_table(sqlite3_context* ctx, std::string_view text) {
+  char out[384];  // a character of two bytes has an upper case of three at most
+  if (text.size() > 256) return false;
+  const auto& table = upper_case_table();
+  std::size_t n = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
-      small[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
+      out[n++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : static_cast<char>(c);
       continue;
     }
-    if ((c != 0xC2 && c != 0xC3) || !two_byte_character(text, i)) return false;
-    const auto next = static_cast<unsigned char>(text[i + 1]);
-    const unsigned code = ((c & 0x1Fu) << 6) | (next & 0x3Fu);
-    if (code == 0xB5 || code == 0xDF || code == 0xFF) return false;
-    const unsigned upper = code >= 0xE0 && code != 0xF7 ? code - 0x20 : code;
-    small[i] = static_cast<char>(c);
-    small[i + 1] = static_cast<char>(0x80 | (upper & 0x3F));
+    if (!two_byte_character(text, i)) return false;
+    const unsigned code = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+    const unsigned upper = table[code];
+    if (upper == 0) return false;
+    if (upper < 0x80) {
+      out[n++] = static_cast<char>(upper);
+    } else if (upper < 0x800) {
+      out[n++] = static_cast<char>(0xC0 | (upper >> 6));
+      out[n++] = static_cast<char>(0x80 | (upper & 0x3F));
+    } else {
+      out[n++] = static_cast<char>(0xE0 | (upper >> 12));
+      out[n++] = static_cast<char>(0x80 | ((upper >> 6) & 0x3F));
+      out[n++] = static_cast<char>(0x80 | (upper & 0x3F));
+    }
     ++i;
   }
-  result_text(ctx, std::string_view(small, text.size()));
+  result_text(ctx, std::string_view(out, n));
   return true;
 }
 
@@ -215,7 +245,7 @@ bool result_latin1_upper(sqlite3_context* ctx, std::string_view text) {
 QV_FN(fn_ucase) {
   TextArgument s;
   if (!text_argument(argc, argv, s)) return sqlite3_result_null(ctx);
-  if (result_latin1_upper(ctx, s.bytes)) return;
+  if (result_upper_by_table(ctx, s.bytes)) return;
   if (!s.ascii()) return result_text(ctx, s.wide().toUpper());
   result_shifted(ctx, s.bytes, 'a', 'z', 'A' - 'a');
 }

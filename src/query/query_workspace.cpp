@@ -129,6 +129,20 @@ void read_column(sqlite3_value* v, ValueType type, Value& out) {
     out.text.assign(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
     return;
   }
+  // A whole number of a Long column within its range, and a date: as column_value gives them.
+  const bool long_value = type == ValueType::Long && storage == SQLITE_INTEGER;
+  const bool date_value = type == ValueType::DateTime && (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT);
+  if (long_value || date_value) {
+    const std::int64_t n = long_value ? sqlite3_value_int64(v) : 0;
+    if (date_value || (n >= INT32_MIN && n <= INT32_MAX)) {
+      out.type = type;
+      out.boolean = false;
+      out.integer = n;
+      out.real = date_value ? sqlite3_value_double(v) : 0.0;
+      out.text.clear();
+      return;
+    }
+  }
   out = column_value(v, type);
 }
 

@@ -248,6 +248,8 @@ TEST_F(ExpressionCases, TextFunctionsFollowAccess) {
       {"UCase(\"crème brûlée ÿ\")", "T:CRÈME BRÛLÉE Ÿ"},
       {"UCase(\"straße µ\")", "T:STRASSE Μ"},
       {"UCase(\"÷ gdańsk\")", "T:÷ GDAŃSK"},
+      {"UCase(\"привет ωμέγα\")", "T:ПРИВЕТ ΩΜΈΓΑ"},
+      {"UCase(\"ŉ ſ ı ɐ\")", "T:ʼN S I Ɐ"},
       {"Left(\"Łódź€\",3)", "T:Łód"},
       {"Left(\"Łó€\",3)", "T:Łó€"},
       {"Left(\"x😀y\",3)", "T:x😀"},
