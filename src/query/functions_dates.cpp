@@ -48,7 +48,8 @@ void delete_pattern(void* p) { delete static_cast<FormatPattern*>(p); }
 // The format argument read: kept with the statement (SQLite keeps it while the argument stays the
 // same constant) and read again only when its text is not the one kept.
 const FormatPattern& format_pattern(sqlite3_context* ctx, sqlite3_value* arg, std::optional<FormatPattern>& own) {
-  const std::string_view text = is_null(arg) ? std::string_view() : text_view(arg);
+  const int storage = sqlite3_value_type(arg);
+  const std::string_view text = storage == SQLITE_NULL ? std::string_view() : text_view(arg, storage);
   const auto* kept = static_cast<const FormatPattern*>(sqlite3_get_auxdata(ctx, 1));
   if (kept && kept->text() == text) return *kept;
   sqlite3_set_auxdata(ctx, 1, new FormatPattern(std::string(text)), delete_pattern);
@@ -189,11 +190,12 @@ QV_FN(fn_dateadd) {
 }
 
 QV_FN(fn_datediff) {
-  if (is_null(argv[0])) return sqlite3_result_null(ctx);
+  const int interval_storage = sqlite3_value_type(argv[0]);
+  if (interval_storage == SQLITE_NULL) return sqlite3_result_null(ctx);
   const auto a = date_of(argv[1]);
   const auto b = date_of(argv[2]);
   if (!a || !b) return sqlite3_result_null(ctx);
-  const auto interval = date_interval(text_view(argv[0]));
+  const auto interval = date_interval(text_view(argv[0], interval_storage));
   if (!interval) return sqlite3_result_null(ctx);
   sqlite3_result_int64(ctx, date_diff(*interval, *a, *b, arg_int(argc, argv, 3, 1)));
 }

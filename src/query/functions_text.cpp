@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "text/case_fold.h"
 #include "query/function_impls.h"
@@ -22,8 +23,19 @@ namespace quorvane::database::query::sqlite_fn {
 // The & operator, as many operands as the translation joined: Null when every operand is Null,
 // else the texts of those that are not.
 QV_FN(fn_concat) {
+  // The translation joins a run of & up to a limit; beyond it, whatever the caller passes.
+  int small_storage[64];
+  std::vector<int> large_storage;
+  int* storage = small_storage;
+  if (argc > 64) {
+    large_storage.resize(static_cast<std::size_t>(argc));
+    storage = large_storage.data();
+  }
   bool all_null = true;
-  for (int i = 0; i < argc && all_null; ++i) all_null = sqlite3_value_type(argv[i]) == SQLITE_NULL;
+  for (int i = 0; i < argc; ++i) {
+    storage[i] = sqlite3_value_type(argv[i]);
+    all_null = all_null && storage[i] == SQLITE_NULL;
+  }
   if (all_null) return sqlite3_result_null(ctx);
   // Most results fit on the stack; longer ones go to a string.
   char small[256];
@@ -31,13 +43,8 @@ QV_FN(fn_concat) {
   std::string large;
   bool is_large = false;
   for (int i = 0; i < argc; ++i) {
-    const int storage = sqlite3_value_type(argv[i]);
-    if (storage == SQLITE_NULL) continue;
-    // A text as its bytes (UTF-8, the database's encoding); anything else as SQLite writes it.
-    const void* bytes = storage == SQLITE_TEXT ? sqlite3_value_blob(argv[i]) : sqlite3_value_text(argv[i]);
-    const std::string_view t = bytes ? std::string_view(static_cast<const char*>(bytes),
-                                                        static_cast<std::size_t>(sqlite3_value_bytes(argv[i])))
-                                     : std::string_view();
+    if (storage[i] == SQLITE_NULL) continue;
+    const std::string_view t = text_view(argv[i], storage[i]);
     if (!is_large && size + t.size() > sizeof small) {
       large.assign(small, size);
       is_large = true;

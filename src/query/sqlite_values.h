@@ -35,6 +35,8 @@ std::string text_of(sqlite3_value* v);
 // sqlite3_value_text would first copy to end them with a NUL when they come from a stored record;
 // anything else converted by SQLite. Valid until the value changes.
 std::string_view text_view(sqlite3_value* v);
+// The same for a value whose sqlite3_value_type is already known to be `storage`.
+std::string_view text_view(sqlite3_value* v, int storage);
 // A number, a number text; nothing for Null and text that is not a number.
 std::optional<double> number_of(sqlite3_value* v);
 // A date: a number, a date text or a number text.
