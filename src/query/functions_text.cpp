@@ -80,10 +80,7 @@ bool text_argument(int argc, sqlite3_value** argv, TextArgument& a) {
   const int storage = sqlite3_value_type(argv[0]);
   if (storage == SQLITE_NULL) return false;
   if (storage == SQLITE_TEXT) {
-    // A text read as a blob is not converted (the database's encoding is UTF-8).
-    const void* p = sqlite3_value_blob(argv[0]);
-    a.bytes = p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_value_bytes(argv[0])))
-                : std::string_view();
+    a.bytes = text_view(argv[0], storage);
     return true;
   }
   auto t = text_arg(argv[0], type_code(argv[argc - 1]));
