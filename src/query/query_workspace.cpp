@@ -126,7 +126,9 @@ void read_column(sqlite3_value* v, ValueType type, Value& out) {
     out.boolean = false;
     out.integer = 0;
     out.real = 0.0;
-    out.text.assign(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    // Cleared and appended: the short texts of most results are copied into the room they had.
+    out.text.clear();
+    if (p) out.text.append(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
     return;
   }
   // A whole number of a Long column within its range, and a date: as column_value gives them.
