@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -45,28 +46,24 @@ namespace {
 
 void delete_pattern(void* p) { delete static_cast<FormatPattern*>(p); }
 
-// The format argument read: kept with the statement (SQLite keeps it while the argument stays the
-// same constant) and read again only when its text is not the one kept.
-const FormatPattern& format_pattern(sqlite3_context* ctx, sqlite3_value* arg, std::optional<FormatPattern>& own) {
-  const int storage = sqlite3_value_type(arg);
-  const std::string_view text = storage == SQLITE_NULL ? std::string_view() : text_view(arg, storage);
-  const auto* kept = static_cast<const FormatPattern*>(sqlite3_get_auxdata(ctx, 1));
-  if (kept && kept->text() == text) return *kept;
-  sqlite3_set_auxdata(ctx, 1, new FormatPattern(std::string(text)), delete_pattern);
-  kept = static_cast<const FormatPattern*>(sqlite3_get_auxdata(ctx, 1));
-  if (kept && kept->text() == text) return *kept;
-  return own.emplace(std::string(text));
-}
-
 }  // namespace
 
+// The format is read once for the statement: kept with it as the argument's auxiliary data, which
+// SQLite keeps while the argument stays the same constant (and the text is compared all the same).
 QV_FN(fn_format) {
   const ValueType type = type_code(argv[argc - 1]);
   const Value v = typed_value(argv[0], type);
   const int first_day = arg_int(argc - 1, argv, 2, 1), first_week = arg_int(argc - 1, argv, 3, 1);
   if (argc <= 2) return result_text(ctx, format_value(v, std::string(), first_day, first_week));
-  std::optional<FormatPattern> own;
-  result_text(ctx, format_value(v, format_pattern(ctx, argv[1], own), first_day, first_week));
+  const int storage = sqlite3_value_type(argv[1]);
+  const std::string_view text = storage == SQLITE_NULL ? std::string_view() : text_view(argv[1], storage);
+  if (const auto* kept = static_cast<const FormatPattern*>(sqlite3_get_auxdata(ctx, 1)); kept && kept->text() == text) {
+    return result_text(ctx, format_value(v, *kept, first_day, first_week));
+  }
+  auto pattern = std::make_unique<FormatPattern>(std::string(text));
+  result_text(ctx, format_value(v, *pattern, first_day, first_week));
+  // Last: SQLite may free it at once.
+  sqlite3_set_auxdata(ctx, 1, pattern.release(), delete_pattern);
 }
 
 namespace {

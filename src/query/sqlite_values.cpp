@@ -141,8 +141,7 @@ int arg_int(int argc, sqlite3_value** argv, int i, int fallback) {
 }
 
 ValueType type_code(sqlite3_value* v) {
-  if (is_null(v)) return ValueType::Null;
-  const auto t = sqlite3_value_int(v);
+  const auto t = sqlite3_value_int(v);  // 0, ValueType::Null, for Null
   return t >= 0 && t <= static_cast<int>(ValueType::Decimal) ? static_cast<ValueType>(t) : ValueType::Null;
 }
 
