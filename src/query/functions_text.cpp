@@ -61,9 +61,10 @@ QV_FN(fn_concat) {
 
 namespace {
 
-// A text function's text. Texts of ASCII characters alone (most) are cut and cased byte by byte;
-// others go through QString, whose UTF-16 units are the characters Access counts. A text
-// argument is read where SQLite holds it; anything else is converted into `converted`.
+// A text function's text. Texts of characters of one or two bytes in UTF-8 (most) are cut and
+// cased byte by byte; others go through QString, whose UTF-16 units are the characters Access
+// counts. A text argument is read where SQLite holds it; anything else is converted into
+// `converted`.
 struct TextArgument {
   std::string converted;
   std::string_view bytes;
