@@ -4,6 +4,7 @@
 #include <QTime>
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -38,6 +39,22 @@ std::string two(int v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "%02d", v);
   return buf;
+}
+
+// What std::to_string and two give, appended to `out` without a string of their own.
+void append_number(std::string& out, std::int64_t v) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void append_two(std::string& out, int v) {
+  if (v >= 0 && v < 100) {
+    out += static_cast<char>('0' + v / 10);
+    out += static_cast<char>('0' + v % 10);
+  } else {
+    out += two(v);
+  }
 }
 
 std::string date_separator() {
@@ -90,115 +107,94 @@ bool has_date_tokens(const std::string& f) { return has_unquoted(f, "dmyhnswqct"
 
 bool has_number_tokens(const std::string& f) { return has_unquoted(f, "0#%"); }
 
-std::string format_date(double ole, const std::string& f, int fdow, int fwoy) {
-  const CivilDateTime c = civil_from_ole(ole);
-  const auto& conv = conventions();
+// The date format `f` read into its tokens: the one reading of a date format's text.
+std::vector<DateToken> read_date_format(const std::string& f, bool& twelve) {
   // 12-hour clock when the format holds an AM/PM marker.
   const std::string lf = lower(f);
-  const bool twelve = lf.find("am/pm") != std::string::npos || lf.find("a/p") != std::string::npos ||
-                      lf.find("ampm") != std::string::npos;
-  std::string out;
+  twelve = lf.find("am/pm") != std::string::npos || lf.find("a/p") != std::string::npos ||
+           lf.find("ampm") != std::string::npos;
+  std::vector<DateToken> out;
+  const auto literal = [&](std::string text) {
+    DateToken t;
+    t.text = std::move(text);
+    out.push_back(std::move(t));
+  };
   bool after_hour = false;
   for (std::size_t i = 0; i < f.size();) {
     const char ch = f[i];
     const char l = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (ch == '"') {
       const std::size_t close = f.find('"', i + 1);
-      out += f.substr(i + 1, (close == std::string::npos ? f.size() : close) - i - 1);
+      literal(f.substr(i + 1, (close == std::string::npos ? f.size() : close) - i - 1));
       i = close == std::string::npos ? f.size() : close + 1;
       continue;
     }
     if (ch == '\\') {
-      if (i + 1 < f.size()) out += f[i + 1];
+      if (i + 1 < f.size()) literal(std::string(1, f[i + 1]));
       i += 2;
       continue;
     }
     if (lf.compare(i, 5, "am/pm") == 0) {
-      const bool pm = c.hour >= 12;
-      const std::string s = f.substr(i, 5);
-      out += pm ? (std::isupper(static_cast<unsigned char>(s[3])) ? "PM" : "pm")
-                : (std::isupper(static_cast<unsigned char>(s[0])) ? "AM" : "am");
+      DateToken t;
+      t.kind = DateToken::Kind::AmPm;
+      t.upper_am = std::isupper(static_cast<unsigned char>(f[i])) != 0;
+      t.upper_pm = std::isupper(static_cast<unsigned char>(f[i + 3])) != 0;
+      out.push_back(std::move(t));
       i += 5;
       continue;
     }
     if (lf.compare(i, 3, "a/p") == 0) {
-      const bool pm = c.hour >= 12;
-      out += pm ? (std::isupper(static_cast<unsigned char>(f[i + 2])) ? "P" : "p")
-                : (std::isupper(static_cast<unsigned char>(f[i])) ? "A" : "a");
+      DateToken t;
+      t.kind = DateToken::Kind::AP;
+      t.upper_am = std::isupper(static_cast<unsigned char>(f[i])) != 0;
+      t.upper_pm = std::isupper(static_cast<unsigned char>(f[i + 2])) != 0;
+      out.push_back(std::move(t));
       i += 3;
       continue;
     }
     if (lf.compare(i, 4, "ampm") == 0) {
-      out += ss(c.hour >= 12 ? conv.pm : conv.am);
+      DateToken t;
+      t.kind = DateToken::Kind::LocaleAmPm;
+      out.push_back(std::move(t));
       i += 4;
       continue;
     }
     std::size_t run = 1;
     while (i + run < f.size() && std::tolower(static_cast<unsigned char>(f[i + run])) == l) ++run;
-    const std::int64_t days = day_number(ole);
+    DateToken t;
+    t.kind = DateToken::Kind::Part;
+    t.letter = l;
+    t.run = run;
     switch (l) {
-      case 'c': out += date_to_text(ole); break;
+      case 'c':
       case 'd':
-        if (run == 1) out += std::to_string(c.day);
-        else if (run == 2) out += two(c.day);
-        else if (run == 3) out += qt_date(QStringLiteral("ddd"), c);
-        else if (run == 4) out += qt_date(QStringLiteral("dddd"), c);
-        else if (run == 5) out += qt_date(conv.short_date, c);
-        else out += qt_date(conv.long_date, c);
-        break;
       case 'w':
-        if (run == 1) out += std::to_string(day_index(days, fdow) + 1);
-        else out += std::to_string(week_of_year(days, fdow, fwoy));
-        break;
+      case 'q':
+      case 'y':
+      case 'h':
+      case 'n':
+      case 's':
+      case '/': break;
       case 'm': {
         // Minutes right after an hour (or right before seconds), months otherwise.
         std::size_t k = i + run;
         while (k < f.size() && !std::isalpha(static_cast<unsigned char>(f[k]))) ++k;
         const bool before_second = k < f.size() && std::tolower(static_cast<unsigned char>(f[k])) == 's';
-        if (run <= 2 && (after_hour || before_second)) {
-          out += run == 1 ? std::to_string(c.minute) : two(c.minute);
-        } else if (run == 1) {
-          out += std::to_string(c.month);
-        } else if (run == 2) {
-          out += two(c.month);
-        } else if (run == 3) {
-          out += ss(conv.locale.monthName(c.month, QLocale::ShortFormat));
-        } else {
-          out += ss(conv.locale.monthName(c.month, QLocale::LongFormat));
-        }
+        t.minutes = run <= 2 && (after_hour || before_second);
         break;
       }
-      case 'q': out += std::to_string((c.month - 1) / 3 + 1); break;
-      case 'y':
-        if (run == 1) {
-          out += std::to_string(days - days_from_civil(c.year, 1, 1) + 1);
-        } else if (run == 2) {
-          out += two(c.year % 100);
-        } else {
-          out += std::to_string(c.year);
-        }
-        break;
-      case 'h': {
-        int h = c.hour;
-        if (twelve) {
-          h %= 12;
-          if (h == 0) h = 12;
-        }
-        out += run == 1 ? std::to_string(h) : two(h);
-        break;
-      }
-      case 'n': out += run == 1 ? std::to_string(c.minute) : two(c.minute); break;
-      case 's': out += run == 1 ? std::to_string(c.second) : two(c.second); break;
       case 't':
-        if (run >= 5) {
-          out += qt_time(conv.long_time, c);
-        } else {
-          out += f.substr(i, run);
+        if (run < 5) {
+          t.kind = DateToken::Kind::Literal;
+          t.text = f.substr(i, run);
         }
         break;
-      case '/': out += date_separator(); break;
-      default: out += f.substr(i, run); break;
+      default:
+        t.kind = DateToken::Kind::Literal;
+        t.text = f.substr(i, run);
+        break;
     }
+    out.push_back(std::move(t));
     if (l == 'h') {
       after_hour = true;
     } else if (std::isalpha(static_cast<unsigned char>(l))) {
@@ -207,6 +203,95 @@ std::string format_date(double ole, const std::string& f, int fdow, int fwoy) {
     i += run;
   }
   return out;
+}
+
+std::string format_date(double ole, const std::vector<DateToken>& tokens, bool twelve, int fdow, int fwoy) {
+  const CivilDateTime c = civil_from_ole(ole);
+  const auto& conv = conventions();
+  std::string out;
+  for (const DateToken& t : tokens) {
+    switch (t.kind) {
+      case DateToken::Kind::Literal: out += t.text; continue;
+      case DateToken::Kind::AmPm:
+        out += c.hour >= 12 ? (t.upper_pm ? "PM" : "pm") : (t.upper_am ? "AM" : "am");
+        continue;
+      case DateToken::Kind::AP:
+        out += c.hour >= 12 ? (t.upper_pm ? "P" : "p") : (t.upper_am ? "A" : "a");
+        continue;
+      case DateToken::Kind::LocaleAmPm: out += ss(c.hour >= 12 ? conv.pm : conv.am); continue;
+      case DateToken::Kind::Part: break;
+    }
+    const std::size_t run = t.run;
+    switch (t.letter) {
+      case 'c': out += date_to_text(ole); break;
+      case 'd':
+        if (run == 1) append_number(out, c.day);
+        else if (run == 2) append_two(out, c.day);
+        else if (run == 3) out += qt_date(QStringLiteral("ddd"), c);
+        else if (run == 4) out += qt_date(QStringLiteral("dddd"), c);
+        else if (run == 5) out += qt_date(conv.short_date, c);
+        else out += qt_date(conv.long_date, c);
+        break;
+      case 'w': {
+        const std::int64_t days = day_number(ole);
+        if (run == 1) append_number(out, day_index(days, fdow) + 1);
+        else append_number(out, week_of_year(days, fdow, fwoy));
+        break;
+      }
+      case 'm':
+        if (t.minutes) {
+          if (run == 1) append_number(out, c.minute);
+          else append_two(out, c.minute);
+        } else if (run == 1) {
+          append_number(out, c.month);
+        } else if (run == 2) {
+          append_two(out, c.month);
+        } else if (run == 3) {
+          out += ss(conv.locale.monthName(c.month, QLocale::ShortFormat));
+        } else {
+          out += ss(conv.locale.monthName(c.month, QLocale::LongFormat));
+        }
+        break;
+      case 'q': append_number(out, (c.month - 1) / 3 + 1); break;
+      case 'y':
+        if (run == 1) {
+          append_number(out, day_number(ole) - days_from_civil(c.year, 1, 1) + 1);
+        } else if (run == 2) {
+          append_two(out, c.year % 100);
+        } else {
+          append_number(out, c.year);
+        }
+        break;
+      case 'h': {
+        int h = c.hour;
+        if (twelve) {
+          h %= 12;
+          if (h == 0) h = 12;
+        }
+        if (run == 1) append_number(out, h);
+        else append_two(out, h);
+        break;
+      }
+      case 'n':
+        if (run == 1) append_number(out, c.minute);
+        else append_two(out, c.minute);
+        break;
+      case 's':
+        if (run == 1) append_number(out, c.second);
+        else append_two(out, c.second);
+        break;
+      case 't': out += qt_time(conv.long_time, c); break;
+      case '/': out += date_separator(); break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+std::string format_date(double ole, const std::string& f, int fdow, int fwoy) {
+  bool twelve = false;
+  const std::vector<DateToken> tokens = read_date_format(f, twelve);
+  return format_date(ole, tokens, twelve, fdow, fwoy);
 }
 
 std::string group_digits(const std::string& digits, const std::string& sep) {
@@ -509,9 +594,33 @@ std::string format_date_time(double ole, int named) {
   }
 }
 
+FormatPattern::FormatPattern(std::string format) : text_(std::move(format)) {
+  static const std::pair<const char*, Named> kNamed[] = {
+      {"general number", Named::GeneralNumber}, {"currency", Named::Currency},
+      {"euro", Named::Euro},                     {"fixed", Named::Fixed},
+      {"standard", Named::Standard},             {"percent", Named::Percent},
+      {"scientific", Named::Scientific},         {"yes/no", Named::YesNo},
+      {"true/false", Named::TrueFalse},          {"on/off", Named::OnOff},
+      {"general date", Named::GeneralDate},      {"long date", Named::LongDate},
+      {"medium date", Named::MediumDate},        {"short date", Named::ShortDate},
+      {"long time", Named::LongTime},            {"medium time", Named::MediumTime},
+      {"short time", Named::ShortTime},
+  };
+  const std::string named = lower(text_);
+  for (const auto& [name, kind] : kNamed)
+    if (named == name) named_ = kind;
+  sections_ = split_sections(text_);
+  text_format_ = text_.find('@') != std::string::npos || text_.find('&') != std::string::npos;
+  first_is_date_ = has_date_tokens(sections_[0]) && !has_number_tokens(sections_[0]);
+  first_date_ = read_date_format(sections_[0], twelve_hour_);
+}
+
 std::string format_value(const Value& value, const std::string& format, int fdow, int fwoy) {
-  const std::string named = lower(format);
-  const auto sections = split_sections(format);
+  return format_value(value, FormatPattern(format), fdow, fwoy);
+}
+
+std::string format_value(const Value& value, const FormatPattern& format, int fdow, int fwoy) {
+  const auto& sections = format.sections_;
   if (value.is_null()) return sections.size() >= 4 ? format_number_section(0, sections[3], false) : std::string();
 
   // The value as a date and as a number, where it reads as one.
@@ -525,41 +634,48 @@ std::string format_value(const Value& value, const std::string& format, int fdow
     number = as_number(value);
   }
 
-  if (named.empty()) {
+  if (format.text_.empty()) {
     if (date) return date_to_text(*date);
     return value_to_text(value);
   }
   // Named formats.
-  const auto& conv = conventions();
+  using Named = FormatPattern::Named;
+  const Named named = format.named_;
   const double n = number ? *number : date ? *date : 0;
-  if ((number || date) && (named == "general number")) return number_to_text(n);
-  if (number || date) {
-    if (named == "currency") return format_currency(n, 2, true, true, true);
-    if (named == "euro") return "\u20AC" + fixed(n, 2, true);
-    if (named == "fixed") return fixed(n, 2, false);
-    if (named == "standard") return fixed(n, 2, true);
-    if (named == "percent") return fixed(n * 100, 2, false) + "%";
-    if (named == "scientific") return format_number_section(n, "0.00E+00", true);
-    if (named == "yes/no") return n != 0 ? "Yes" : "No";
-    if (named == "true/false") return n != 0 ? "True" : "False";
-    if (named == "on/off") return n != 0 ? "On" : "Off";
+  if ((number || date) && named != Named::None) {
+    const auto& conv = conventions();
+    switch (named) {
+      case Named::GeneralNumber: return number_to_text(n);
+      case Named::Currency: return format_currency(n, 2, true, true, true);
+      case Named::Euro: return "\u20AC" + fixed(n, 2, true);
+      case Named::Fixed: return fixed(n, 2, false);
+      case Named::Standard: return fixed(n, 2, true);
+      case Named::Percent: return fixed(n * 100, 2, false) + "%";
+      case Named::Scientific: return format_number_section(n, "0.00E+00", true);
+      case Named::YesNo: return n != 0 ? "Yes" : "No";
+      case Named::TrueFalse: return n != 0 ? "True" : "False";
+      case Named::OnOff: return n != 0 ? "On" : "Off";
+      default: break;
+    }
     const double d = date ? *date : n;
     const CivilDateTime c = civil_from_ole(d);
-    if (named == "general date") return date_to_text(d);
-    if (named == "long date") return qt_date(conv.long_date, c);
-    if (named == "medium date") return format_date(d, "dd-mmm-yy", fdow, fwoy);
-    if (named == "short date") return qt_date(conv.short_date, c);
-    if (named == "long time") return qt_time(conv.long_time, c);
-    if (named == "medium time") return format_date(d, "hh:nn AM/PM", fdow, fwoy);
-    if (named == "short time") return two(c.hour) + ":" + two(c.minute);
+    switch (named) {
+      case Named::GeneralDate: return date_to_text(d);
+      case Named::LongDate: return qt_date(conv.long_date, c);
+      case Named::MediumDate: return format_date(d, "dd-mmm-yy", fdow, fwoy);
+      case Named::ShortDate: return qt_date(conv.short_date, c);
+      case Named::LongTime: return qt_time(conv.long_time, c);
+      case Named::MediumTime: return format_date(d, "hh:nn AM/PM", fdow, fwoy);
+      case Named::ShortTime: return two(c.hour) + ":" + two(c.minute);
+      default: break;
+    }
   }
 
   // Custom formats.
-  const bool text_format = format.find('@') != std::string::npos || format.find('&') != std::string::npos;
-  if (text_format) return format_text(value_to_text(value), sections[0]);
-  if (date && !number) return format_date(*date, sections[0], fdow, fwoy);
+  if (format.text_format_) return format_text(value_to_text(value), sections[0]);
+  if (date && !number) return format_date(*date, format.first_date_, format.twelve_hour_, fdow, fwoy);
   if (!number) return format_text(value_to_text(value), sections[0]);
-  if (has_date_tokens(sections[0]) && !has_number_tokens(sections[0])) return format_date(*number, sections[0], fdow, fwoy);
+  if (format.first_is_date_) return format_date(*number, format.first_date_, format.twelve_hour_, fdow, fwoy);
   const double v = *number;
   if (v < 0 && sections.size() >= 2 && !sections[1].empty()) return format_number_section(-v, sections[1], false);
   if (v == 0 && sections.size() >= 3 && !sections[2].empty()) return format_number_section(0, sections[2], false);

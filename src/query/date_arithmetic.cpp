@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 
 #include "query/ole_date.h"
 #include "query/value_text.h"
@@ -41,8 +42,10 @@ int locale_first_day() {
 }  // namespace
 
 std::int64_t day_number(double ole) {
-  std::int64_t days = 0, secs = 0;
-  ole_to_parts(ole, days, secs);
+  // ole_to_parts without the seconds: the day moves on only when they round to a whole day.
+  const double whole = std::trunc(ole);
+  std::int64_t days = static_cast<std::int64_t>(whole);
+  if (std::fabs(ole - whole) * 86400.0 >= 86399.5) days += ole < 0 ? -1 : 1;
   return days;
 }
 
@@ -136,22 +139,58 @@ std::optional<double> date_add(const std::string& interval, double number, doubl
   return result;
 }
 
+std::optional<DateInterval> date_interval(std::string_view text) {
+  // Only ASCII letters name intervals: other bytes never lower to one.
+  const auto l = [&](std::size_t i) { return text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i]; };
+  if (text.size() == 1) {
+    switch (l(0)) {
+      case 'q': return DateInterval::Quarter;
+      case 'm': return DateInterval::Month;
+      case 'y': return DateInterval::DayOfYear;
+      case 'd': return DateInterval::Day;
+      case 'w': return DateInterval::Weekday;
+      case 'h': return DateInterval::Hour;
+      case 'n': return DateInterval::Minute;
+      case 's': return DateInterval::Second;
+      default: return std::nullopt;
+    }
+  }
+  if (text.size() == 2 && l(0) == 'w' && l(1) == 'w') return DateInterval::Week;
+  if (text.size() == 4 && l(0) == 'y' && l(1) == 'y' && l(2) == 'y' && l(3) == 'y') return DateInterval::Year;
+  return std::nullopt;
+}
+
+std::int64_t date_diff(DateInterval interval, double from, double to, int fdow) {
+  switch (interval) {
+    case DateInterval::Year:
+    case DateInterval::Quarter:
+    case DateInterval::Month: {
+      const CivilDateTime a = civil_from_ole(from), b = civil_from_ole(to);
+      if (interval == DateInterval::Year) return b.year - a.year;
+      if (interval == DateInterval::Quarter)
+        return (static_cast<std::int64_t>(b.year) * 4 + (b.month - 1) / 3) - (static_cast<std::int64_t>(a.year) * 4 + (a.month - 1) / 3);
+      return (static_cast<std::int64_t>(b.year) * 12 + b.month) - (static_cast<std::int64_t>(a.year) * 12 + a.month);
+    }
+    case DateInterval::DayOfYear:
+    case DateInterval::Day: return day_number(to) - day_number(from);
+    case DateInterval::Weekday: return (day_number(to) - day_number(from)) / 7;
+    case DateInterval::Week: {
+      const std::int64_t da = day_number(from), db = day_number(to);
+      return ((db - day_index(db, fdow)) - (da - day_index(da, fdow))) / 7;
+    }
+    default: break;
+  }
+  const std::int64_t sa = absolute_seconds(from), sb = absolute_seconds(to);
+  if (interval == DateInterval::Hour) return floor_div(sb, 3600) - floor_div(sa, 3600);
+  if (interval == DateInterval::Minute) return floor_div(sb, 60) - floor_div(sa, 60);
+  return sb - sa;
+}
+
 std::optional<std::int64_t> date_diff(const std::string& interval, double from, double to, int fdow, int fwoy) {
   (void)fwoy;
-  const std::string i = lower(interval);
-  const CivilDateTime a = civil_from_ole(from), b = civil_from_ole(to);
-  const std::int64_t da = day_number(from), db = day_number(to);
-  if (i == "yyyy") return b.year - a.year;
-  if (i == "q") return (static_cast<std::int64_t>(b.year) * 4 + (b.month - 1) / 3) - (static_cast<std::int64_t>(a.year) * 4 + (a.month - 1) / 3);
-  if (i == "m") return (static_cast<std::int64_t>(b.year) * 12 + b.month) - (static_cast<std::int64_t>(a.year) * 12 + a.month);
-  if (i == "y" || i == "d") return db - da;
-  if (i == "w") return (db - da) / 7;
-  if (i == "ww") return ((db - day_index(db, fdow)) - (da - day_index(da, fdow))) / 7;
-  const std::int64_t sa = absolute_seconds(from), sb = absolute_seconds(to);
-  if (i == "h") return floor_div(sb, 3600) - floor_div(sa, 3600);
-  if (i == "n") return floor_div(sb, 60) - floor_div(sa, 60);
-  if (i == "s") return sb - sa;
-  return std::nullopt;
+  const auto i = date_interval(interval);
+  if (!i) return std::nullopt;
+  return date_diff(*i, from, to, fdow);
 }
 
 }  // namespace quorvane::database::query

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvane::database::query {
 
@@ -28,5 +29,11 @@ std::optional<int> date_part(const std::string& interval, double ole, int first_
 std::optional<double> date_add(const std::string& interval, double number, double ole);
 std::optional<std::int64_t> date_diff(const std::string& interval, double from, double to, int first_day_of_week = 1,
                                       int first_week_of_year = 1);
+
+// The intervals of DatePart, DateAdd and DateDiff.
+enum class DateInterval { Year, Quarter, Month, DayOfYear, Day, Weekday, Week, Hour, Minute, Second };
+// The interval an interval text names, in either letter case; nothing for an unknown one.
+std::optional<DateInterval> date_interval(std::string_view text);
+std::int64_t date_diff(DateInterval interval, double from, double to, int first_day_of_week = 1);
 
 }  // namespace quorvane::database::query

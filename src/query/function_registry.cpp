@@ -51,6 +51,11 @@ constexpr FunctionSpec operator_function(const char* sql, std::uint8_t args, Sca
   return {nullptr, sql, FunctionKind::Operator, args, args, F, N, false, 0, fn, nullptr, true};
 }
 
+// An operator of any number of operands from `least` (the translation joins a run of them).
+constexpr FunctionSpec variadic_operator(const char* sql, std::uint8_t least, ScalarFn fn) {
+  return {nullptr, sql, FunctionKind::Operator, least, kAnyCount, F, N, false, 0, fn, nullptr, true};
+}
+
 constexpr FunctionSpec inline_function(const char* access, std::uint8_t lo, std::uint8_t hi,
                                        ResultRule r = ResultRule::Inline) {
   return {access, nullptr, FunctionKind::Inline, lo, hi, r, N, false, 0, nullptr, nullptr, true};
@@ -197,7 +202,7 @@ const FunctionSpec kFunctions[] = {
     // operators of the translation
     operator_function("qv_like", 2, fn_like),
     operator_function("qv_like_ansi", 2, fn_like_ansi),
-    operator_function("qv_concat", 2, fn_concat),
+    variadic_operator("qv_concat", 2, fn_concat),
     operator_function("qv_num", 1, fn_num),
     operator_function("qv_add", 2, fn_add),
     operator_function("qv_cur_add", 2, fn_cur_add),

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -41,11 +42,28 @@ QV_FN(fn_timevalue) {
   result_number(ctx, ole_from_parts(0, secs));
 }
 
+namespace {
+
+void delete_pattern(void* p) { delete static_cast<FormatPattern*>(p); }
+
+}  // namespace
+
+// The format is read once for the statement: kept with it as the argument's auxiliary data, which
+// SQLite keeps while the argument stays the same constant (and the text is compared all the same).
 QV_FN(fn_format) {
   const ValueType type = type_code(argv[argc - 1]);
   const Value v = typed_value(argv[0], type);
-  const std::string fmt = argc > 2 && !is_null(argv[1]) ? text_of(argv[1]) : std::string();
-  result_text(ctx, format_value(v, fmt, arg_int(argc - 1, argv, 2, 1), arg_int(argc - 1, argv, 3, 1)));
+  const int first_day = arg_int(argc - 1, argv, 2, 1), first_week = arg_int(argc - 1, argv, 3, 1);
+  if (argc <= 2) return result_text(ctx, format_value(v, std::string(), first_day, first_week));
+  const int storage = sqlite3_value_type(argv[1]);
+  const std::string_view text = storage == SQLITE_NULL ? std::string_view() : text_view(argv[1], storage);
+  if (const auto* kept = static_cast<const FormatPattern*>(sqlite3_get_auxdata(ctx, 1)); kept && kept->text() == text) {
+    return result_text(ctx, format_value(v, *kept, first_day, first_week));
+  }
+  auto pattern = std::make_unique<FormatPattern>(std::string(text));
+  result_text(ctx, format_value(v, *pattern, first_day, first_week));
+  // Last: SQLite may free it at once.
+  sqlite3_set_auxdata(ctx, 1, pattern.release(), delete_pattern);
 }
 
 namespace {
@@ -169,13 +187,14 @@ QV_FN(fn_dateadd) {
 }
 
 QV_FN(fn_datediff) {
-  if (is_null(argv[0])) return sqlite3_result_null(ctx);
+  const int interval_storage = sqlite3_value_type(argv[0]);
+  if (interval_storage == SQLITE_NULL) return sqlite3_result_null(ctx);
   const auto a = date_of(argv[1]);
   const auto b = date_of(argv[2]);
   if (!a || !b) return sqlite3_result_null(ctx);
-  const auto r = date_diff(text_of(argv[0]), *a, *b, arg_int(argc, argv, 3, 1), arg_int(argc, argv, 4, 1));
-  if (!r) return sqlite3_result_null(ctx);
-  sqlite3_result_int64(ctx, *r);
+  const auto interval = date_interval(text_view(argv[0], interval_storage));
+  if (!interval) return sqlite3_result_null(ctx);
+  sqlite3_result_int64(ctx, date_diff(*interval, *a, *b, arg_int(argc, argv, 3, 1)));
 }
 
 QV_FN(fn_dateserial) {

@@ -86,7 +86,16 @@ double ole_from_parts(std::int64_t days, std::int64_t seconds_of_day) {
 void ole_to_parts(double ole, std::int64_t& days, std::int64_t& seconds_of_day) {
   double whole = std::trunc(ole);
   double frac = std::fabs(ole - whole);
-  std::int64_t secs = std::llround(frac * 86400.0);
+  // Seconds rounded half away from zero, as llround rounds, without its call: the fraction is
+  // whole seconds and less, so truncating and comparing the rest is exact.
+  const double x = frac * 86400.0;
+  std::int64_t secs;
+  if (x >= 0 && x < 86401.0) {
+    secs = static_cast<std::int64_t>(x);
+    if (x - static_cast<double>(secs) >= 0.5) ++secs;
+  } else {
+    secs = std::llround(x);
+  }
   days = static_cast<std::int64_t>(whole);
   if (secs >= 86400) {  // rounding carried into the next day
     secs -= 86400;

@@ -34,65 +34,67 @@ std::string quoted(const std::string& internal) { return "\"" + internal + "\"";
   throw core::Failure(number, detail, core::kSourceDatabase);
 }
 
-Value dynamic_value(sqlite3_stmt* st, int i) {
-  switch (sqlite3_column_type(st, i)) {
+// Values are read through the result column's sqlite3_value: one call into the statement per
+// column rather than one per question asked of it.
+Value dynamic_value(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return Value::null();
     case SQLITE_INTEGER: {
-      const std::int64_t v = sqlite3_column_int64(st, i);
-      if (v >= INT32_MIN && v <= INT32_MAX) return Value::from_int(ValueType::Long, v);
-      return Value::from_real(ValueType::Double, static_cast<double>(v));
+      const std::int64_t n = sqlite3_value_int64(v);
+      if (n >= INT32_MIN && n <= INT32_MAX) return Value::from_int(ValueType::Long, n);
+      return Value::from_real(ValueType::Double, static_cast<double>(n));
     }
-    case SQLITE_FLOAT: return Value::from_real(ValueType::Double, sqlite3_column_double(st, i));
+    case SQLITE_FLOAT: return Value::from_real(ValueType::Double, sqlite3_value_double(v));
     case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-      return Value::from_text(ValueType::Binary, std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+      return Value::from_text(ValueType::Binary, std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
     }
     default: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-      return Value::from_text(ValueType::Text, std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+      const auto* p = static_cast<const char*>(sqlite3_value_blob(v));  // UTF-8 as stored
+      return Value::from_text(ValueType::Text, std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
     }
   }
 }
 
 // The value of result column i, given the field's type.
-Value column_value(sqlite3_stmt* st, int i, ValueType type) {
-  const int storage = sqlite3_column_type(st, i);
+Value column_value(sqlite3_value* v, ValueType type) {
+  const int storage = sqlite3_value_type(v);
   if (storage == SQLITE_NULL) return Value::null();
   const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
   switch (type) {
     case ValueType::Boolean:
-      if (number) return Value::from_bool(sqlite3_column_double(st, i) != 0);
+      if (number) return Value::from_bool(sqlite3_value_double(v) != 0);
       break;
     case ValueType::Byte:
     case ValueType::Integer:
     case ValueType::Long: {
       if (!number) break;
-      const double d = sqlite3_column_double(st, i);
+      const double d = sqlite3_value_double(v);
       if (storage == SQLITE_FLOAT && d != std::trunc(d)) return Value::from_real(ValueType::Double, d);
-      const std::int64_t v = storage == SQLITE_INTEGER ? sqlite3_column_int64(st, i) : static_cast<std::int64_t>(d);
+      const std::int64_t n = storage == SQLITE_INTEGER ? sqlite3_value_int64(v) : static_cast<std::int64_t>(d);
       // A result beyond the declared type's range widens, as Access's arithmetic does.
-      if (type == ValueType::Byte && v >= 0 && v <= 255) return Value::from_int(ValueType::Byte, v);
-      if (type != ValueType::Long && v >= INT16_MIN && v <= INT16_MAX) return Value::from_int(ValueType::Integer, v);
-      if (v >= INT32_MIN && v <= INT32_MAX) return Value::from_int(ValueType::Long, v);
-      return Value::from_real(ValueType::Double, static_cast<double>(v));
+      if (type == ValueType::Byte && n >= 0 && n <= 255) return Value::from_int(ValueType::Byte, n);
+      if (type != ValueType::Long && n >= INT16_MIN && n <= INT16_MAX) return Value::from_int(ValueType::Integer, n);
+      if (n >= INT32_MIN && n <= INT32_MAX) return Value::from_int(ValueType::Long, n);
+      return Value::from_real(ValueType::Double, static_cast<double>(n));
     }
     case ValueType::Single:
-      if (number) return Value::from_real(ValueType::Single, static_cast<float>(sqlite3_column_double(st, i)));
+      if (number) return Value::from_real(ValueType::Single, static_cast<float>(sqlite3_value_double(v)));
       break;
     case ValueType::Double:
-      if (number) return Value::from_real(ValueType::Double, sqlite3_column_double(st, i));
+      if (number) return Value::from_real(ValueType::Double, sqlite3_value_double(v));
       break;
     case ValueType::Currency:
-      if (number) return Value::from_currency(std::llround(sqlite3_column_double(st, i) * 10000.0));
+      if (number) return Value::from_currency(std::llround(sqlite3_value_double(v) * 10000.0));
       break;
     case ValueType::DateTime:
     case ValueType::DateTimeExtended:  // in expressions a date like any other
-      if (number) return Value::from_real(ValueType::DateTime, sqlite3_column_double(st, i));
+      if (number) return Value::from_real(ValueType::DateTime, sqlite3_value_double(v));
       break;
     case ValueType::Decimal:
       if (number) {
         char buf[40];
-        std::snprintf(buf, sizeof buf, "%.15g", sqlite3_column_double(st, i));
+        std::snprintf(buf, sizeof buf, "%.15g", sqlite3_value_double(v));
         return Value::from_text(ValueType::Decimal, buf);
       }
       break;
@@ -100,16 +102,51 @@ Value column_value(sqlite3_stmt* st, int i, ValueType type) {
     case ValueType::Memo:
     case ValueType::Guid:
       if (storage == SQLITE_TEXT) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return Value::from_text(type, std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, i))));
+        // Read as bytes: the database's encoding is UTF-8, and SQLite need not end them with a NUL.
+        const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+        return Value::from_text(type, std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v))));
       }
-      if (number) return Value::from_text(ValueType::Text, value_to_text(dynamic_value(st, i)));
+      if (number) return Value::from_text(ValueType::Text, value_to_text(dynamic_value(v)));
       break;
     default: break;
   }
-  return dynamic_value(st, i);
+  return dynamic_value(v);
 }
 
+Value dynamic_value(sqlite3_stmt* st, int i) { return dynamic_value(sqlite3_column_value(st, i)); }
+
+// column_value into a value of the previous record, whose text keeps its room: as a new value
+// would be, every member set.
+void read_column(sqlite3_value* v, ValueType type, Value& out) {
+  const int storage = sqlite3_value_type(v);
+  const bool text = type == ValueType::Text || type == ValueType::Memo || type == ValueType::Guid;
+  if (text && storage == SQLITE_TEXT) {
+    const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
+    out.type = type;
+    out.boolean = false;
+    out.integer = 0;
+    out.real = 0.0;
+    // Cleared and appended: the short texts of most results are copied into the room they had.
+    out.text.clear();
+    if (p) out.text.append(p, static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    return;
+  }
+  // A whole number of a Long column within its range, and a date: as column_value gives them.
+  const bool long_value = type == ValueType::Long && storage == SQLITE_INTEGER;
+  const bool date_value = type == ValueType::DateTime && (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT);
+  if (long_value || date_value) {
+    const std::int64_t n = long_value ? sqlite3_value_int64(v) : 0;
+    if (date_value || (n >= INT32_MIN && n <= INT32_MAX)) {
+      out.type = type;
+      out.boolean = false;
+      out.integer = n;
+      out.real = date_value ? sqlite3_value_double(v) : 0.0;
+      out.text.clear();
+      return;
+    }
+  }
+  out = column_value(v, type);
+}
 
 MemoryBudget& memory_budget() {
   static MemoryBudget value("QV_QUERY_MEMORY_MB", std::size_t{128} << 20);
@@ -648,9 +685,10 @@ void QueryWorkspace::execute(const Translation& t, const std::map<std::string, L
   std::vector<Value> row(t.fields.size());
   int rc;
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    for (std::size_t i = 0; i < t.fields.size(); ++i) row[i] = column_value(st.get(), static_cast<int>(i), t.fields[i].type);
+    // The sink may have moved values out of the row or resized it.
+    row.resize(t.fields.size());
+    for (std::size_t i = 0; i < t.fields.size(); ++i) read_column(sqlite3_column_value(st.get(), static_cast<int>(i)), t.fields[i].type, row[i]);
     sink(row);
-    row.assign(t.fields.size(), Value());
   }
   if (rc != SQLITE_DONE) fail_sqlite(sqlite3_errmsg(db_));
 }

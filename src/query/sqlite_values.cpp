@@ -43,6 +43,16 @@ void bind_stored(sqlite3_stmt* st, int i, const Value& v) {
 }
 
 void result_stored(sqlite3_context* ctx, const Value& v, sqlite3_destructor_type keep) {
+  // The kinds every record holds, straight; the others as stored_form says.
+  switch (v.type) {
+    case ValueType::Null: return sqlite3_result_null(ctx);
+    case ValueType::Long: return sqlite3_result_int64(ctx, v.integer);
+    case ValueType::Double:
+    case ValueType::DateTime: return sqlite3_result_double(ctx, v.real);
+    case ValueType::Text:
+    case ValueType::Memo: return sqlite3_result_text(ctx, v.text.data(), static_cast<int>(v.text.size()), keep);
+    default: break;
+  }
   const Stored s = stored_form(v);
   const int size = static_cast<int>(v.text.size());
   switch (s.kind) {
@@ -56,9 +66,11 @@ void result_stored(sqlite3_context* ctx, const Value& v, sqlite3_destructor_type
 
 bool is_null(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
-std::string_view text_view(sqlite3_value* v) {
+std::string_view text_view(sqlite3_value* v) { return text_view(v, sqlite3_value_type(v)); }
+
+std::string_view text_view(sqlite3_value* v, int storage) {
   // A text read as a blob is not converted (the database's encoding is UTF-8) and needs no NUL.
-  const void* bytes = sqlite3_value_type(v) == SQLITE_TEXT ? sqlite3_value_blob(v) : sqlite3_value_text(v);
+  const void* bytes = storage == SQLITE_TEXT ? sqlite3_value_blob(v) : sqlite3_value_text(v);
   if (!bytes) return std::string_view("", 0);
   return {static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_value_bytes(v))};
 }
@@ -118,20 +130,20 @@ int arg_int(int argc, sqlite3_value** argv, int i, int fallback) {
 }
 
 ValueType type_code(sqlite3_value* v) {
-  if (is_null(v)) return ValueType::Null;
-  const auto t = sqlite3_value_int(v);
+  const auto t = sqlite3_value_int(v);  // 0, ValueType::Null, for Null
   return t >= 0 && t <= static_cast<int>(ValueType::Decimal) ? static_cast<ValueType>(t) : ValueType::Null;
 }
 
 // The SQLite value as a typed Value, read with its static type.
 Value typed_value(sqlite3_value* v, ValueType type) {
-  switch (sqlite3_value_type(v)) {
+  const int storage = sqlite3_value_type(v);
+  switch (storage) {
     case SQLITE_NULL: return Value::null();
-    case SQLITE_TEXT: return Value::from_text(ValueType::Text, text_of(v));
+    case SQLITE_TEXT: return Value::from_text(ValueType::Text, std::string(text_view(v, storage)));
     case SQLITE_BLOB: return Value::from_text(ValueType::Binary, {});
     default: break;
   }
-  const bool is_int = sqlite3_value_type(v) == SQLITE_INTEGER;
+  const bool is_int = storage == SQLITE_INTEGER;
   const double d = sqlite3_value_double(v);
   switch (type) {
     case ValueType::Boolean: return Value::from_bool(d != 0);
@@ -144,7 +156,9 @@ Value typed_value(sqlite3_value* v, ValueType type) {
   }
 }
 
-void result_text(sqlite3_context* ctx, const std::string& s) {
+void result_text(sqlite3_context* ctx, const std::string& s) { result_text(ctx, std::string_view(s)); }
+
+void result_text(sqlite3_context* ctx, std::string_view s) {
   sqlite3_result_text(ctx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
 }
 

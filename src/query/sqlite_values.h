@@ -44,6 +44,8 @@ std::string text_of(sqlite3_value* v);
 // sqlite3_value_text would first copy to end them with a NUL when they come from a stored record;
 // anything else converted by SQLite. Valid until the value changes.
 std::string_view text_view(sqlite3_value* v);
+// The same for a value whose sqlite3_value_type is already known to be `storage`.
+std::string_view text_view(sqlite3_value* v, int storage);
 // A number, a number text; nothing for Null and text that is not a number.
 std::optional<double> number_of(sqlite3_value* v);
 // A date: a number, a date text or a number text.
@@ -57,6 +59,7 @@ ValueType type_code(sqlite3_value* v);
 // The SQLite value as a typed Value, read with its static type.
 Value typed_value(sqlite3_value* v, ValueType type);
 void result_text(sqlite3_context* ctx, const std::string& s);
+void result_text(sqlite3_context* ctx, std::string_view s);
 void result_text(sqlite3_context* ctx, const QString& s);
 // A number result; Null for infinities and NaN.
 void result_number(sqlite3_context* ctx, double d);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <set>
 
@@ -336,6 +337,19 @@ std::string Translator::money_sql(Op op, const Typed& a, const Typed& b) {
   return fn + number_sql(a) + ", " + number_sql(b) + ")";
 }
 
+namespace {
+
+// The operands of one qv_concat call at most (SQLite limits a function's arguments).
+constexpr std::size_t kMostConcatOperands = 64;
+
+std::string concat_call(const std::vector<std::string>& operands) {
+  std::string sql = "qv_concat(";
+  for (std::size_t i = 0; i < operands.size(); ++i) sql += (i ? ", " : "") + operands[i];
+  return sql + ")";
+}
+
+}  // namespace
+
 Typed Translator::binary(const Expr& e, Context& ctx) {
   if (e.op == Op::Eq || e.op == Op::Ne || e.op == Op::Lt || e.op == Op::Le || e.op == Op::Gt || e.op == Op::Ge) {
     Typed a, b;
@@ -388,10 +402,24 @@ Typed Translator::binary(const Expr& e, Context& ctx) {
       t.sql = std::string(fn) + "(" + value_sql(a) + ", " + value_sql(b) + ")";
       return t;
     }
-    case Op::Concat:
+    case Op::Concat: {
+      // A run of & is one call: Null when every operand is Null, as when joined two by two.
       t.type = ValueType::Text;
-      t.sql = "qv_concat(" + text_sql(a) + ", " + text_sql(b) + ")";
+      const auto operands = [&](const Typed& x) {
+        return !x.concat_operands.empty() && x.sql == concat_call(x.concat_operands) ? x.concat_operands
+                                                                                     : std::vector<std::string>{text_sql(x)};
+      };
+      std::vector<std::string> left = operands(a), right = operands(b);
+      if (left.size() + right.size() > kMostConcatOperands) {
+        left = {text_sql(a)};
+        right = {text_sql(b)};
+      }
+      t.concat_operands = std::move(left);
+      t.concat_operands.insert(t.concat_operands.end(), std::make_move_iterator(right.begin()),
+                               std::make_move_iterator(right.end()));
+      t.sql = concat_call(t.concat_operands);
       return t;
+    }
     case Op::Add:
       if ((is_number_like(ta) || a.null_literal) && (is_number_like(tb) || b.null_literal)) {
         t.type = a.null_literal ? tb : b.null_literal ? ta : arithmetic_type(Op::Add, ta, tb);

@@ -59,6 +59,8 @@ struct Typed {
   // A parameter without a declared type: its value is the text as typed, read as a number or a
   // date where it meets one (expr_against).
   bool typed_in = false;
+  // Set when sql is the & operator: the text operands it joins, so that a & b & c is one call.
+  std::vector<std::string> concat_operands;
 };
 
 // The SQL of a value: conditions become Access's True (-1) and False (0).

@@ -87,6 +87,10 @@ TEST_F(ExpressionCases, OperatorsFollowAccess) {
       {"2+3*4", "L:14"},
       {"\"a\" & 1 & Null", "T:a1"},
       {"Null & Null", "Null"},
+      {"Null & Null & Null", "Null"},
+      {"Null & (Null & Null)", "Null"},
+      {"Null & \"b\" & Null & 2.5", "T:b2.5"},
+      {"\"a\" & (Null & \"c\") & Null", "T:ac"},
       {"\"a\" + Null", "Null"},
       {"\"a\" + \"b\"", "T:ab"},
       {"\"1\" + 2", "F:3"},
@@ -241,6 +245,14 @@ TEST_F(ExpressionCases, TextFunctionsFollowAccess) {
       {"UCase(\"blåbær 7\")", "T:BLÅBÆR 7"},
       {"LCase(\"MiXeD [1]\")", "T:mixed [1]"},
       {"UCase(Null)", "Null"},
+      {"UCase(\"crème brûlée ÿ\")", "T:CRÈME BRÛLÉE Ÿ"},
+      {"UCase(\"straße µ\")", "T:STRASSE Μ"},
+      {"UCase(\"÷ gdańsk\")", "T:÷ GDAŃSK"},
+      {"UCase(\"привет ωμέγα\")", "T:ПРИВЕТ ΩΜΈΓΑ"},
+      {"UCase(\"ŉ ſ ı ɐ\")", "T:ʼN S I Ɐ"},
+      {"Left(\"Łódź€\",3)", "T:Łód"},
+      {"Left(\"Łó€\",3)", "T:Łó€"},
+      {"Left(\"x😀y\",3)", "T:x😀"},
       {"Trim(\"  x  \")", "T:x"},
       {"LTrim(\"  x \")", "T:x "},
       {"RTrim(\" x  \")", "T: x"},
@@ -329,6 +341,10 @@ TEST_F(ExpressionCases, DateFunctionsFollowAccess) {
       {"DateDiff(\"ww\",#2/10/2024#,#2/11/2024#)", "L:1"},
       {"DateDiff(\"w\",#2/10/2024#,#2/16/2024#)", "L:0"},
       {"DateDiff(\"d\",#3/1/2024#,#2/1/2024#)", "L:-29"},
+      {"DateDiff(\"Q\",#1/15/2024#,#7/1/2024#)", "L:2"},
+      {"DateDiff(\"YYYY\",#1/1/2020#,#12/31/2024#)", "L:4"},
+      {"DateDiff(\"N\",#1/1/2024 10:59:59#,#1/1/2024 11:00:00#)", "L:1"},
+      {"DateDiff(\"s\",#1/1/2024 23:59:59#,#1/2/2024#)", "L:1"},
       {"MonthName(2)", "T:February"},
       {"MonthName(2,True)", "T:Feb"},
       {"WeekdayName(1)", "T:Sunday"},
@@ -379,6 +395,41 @@ TEST_F(ExpressionCases, FormatFollowsAccess) {
       {"FormatPercent(0.5)", "T:50.00%"},
       {"FormatDateTime(#2/10/2024#,1)", "T:Saturday, February 10, 2024"},
   });
+}
+
+// Format reads its format text once for a statement; each call still formats with its own
+// format, and a format that changes from record to record is read for each record.
+TEST_F(Expressions, FormatUsesEachCallsFormat) {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> columns = {
+      {"Format([Ordered],\"yyyy-mm\")",
+       {"T:2024-01", "T:2024-02", "T:2024-02", "T:2024-03", "T:2024-03", "T:2024-03"}},
+      {"Format([Ordered],\"d mmm\")", {"T:5 Jan", "T:10 Feb", "T:11 Feb", "T:1 Mar", "T:2 Mar", "T:5 Mar"}},
+      {"Format([Ordered],IIf([Qty]>1,\"yyyy-mm\",\"d.m hh:nn\"))",
+       {"T:2024-01", "T:10.2 14:30", "T:2024-02", "T:2024-03", "T:2.3 00:00", "T:5.3 00:00"}},
+      {"Format([Qty]-2,\"0;(0);\"\"zero\"\"\")", {"T:zero", "T:(1)", "T:3", "T:1", "T:(1)", "T:(1)"}},
+      {"Format([Qty]-2,IIf([OrderId]<13,\"0;(0);\"\"zero\"\"\",\"0.0\"))",
+       {"T:zero", "T:(1)", "T:3", "T:1.0", "T:-1.0", "T:-1.0"}},
+  };
+  std::string select;
+  for (const auto& [expression, values] : columns) select += (select.empty() ? "" : ", ") + expression;
+  const Result r = evaluate(ws_, "SELECT " + select + " FROM Orders ORDER BY OrderId");
+  ASSERT_EQ(r.rows.size(), 6u);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    for (std::size_t i = 0; i < r.rows.size(); ++i) EXPECT_EQ(r.rows[i][c], columns[c].second[i]) << columns[c].first;
+  }
+}
+
+// A run of & is one SQLite call up to a limit of operands, and calls of runs beyond it join.
+TEST_F(Expressions, LongRunsOfConcatenation) {
+  for (const int count : {3, 64, 65, 200}) {
+    std::string expression, expected;
+    for (int i = 0; i < count; ++i) {
+      const std::string letter(1, static_cast<char>('a' + i % 26));
+      expression += (i ? " & " : "") + (i % 3 == 1 ? std::string("Null") : "\"" + letter + "\"");
+      if (i % 3 != 1) expected += letter;
+    }
+    EXPECT_EQ(value_of(expression), "T:" + expected) << count;
+  }
 }
 
 // Text in <, >, <=, >= and Between compares in the database's sort order: letter case ignored,
