@@ -1,12 +1,14 @@
 #include "query/distinct_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <new>
 #include <string>
 #include <string_view>
-#include <new>
-#include <unordered_set>
+#include <vector>
 
 #include "text/case_fold.h"
 
@@ -14,9 +16,59 @@ namespace quorvane::database::query {
 
 namespace {
 
+// The keys of the records seen so far, each once, one after another in `bytes` (its size first),
+// found through a hash of it: an open table of slots, at most half used, each with the key's hash
+// and where it is (plus one; 0 for an empty slot), so that most look-ups read one slot and
+// compare the key's bytes only when the hash is the same.
+class KeySet {
+ public:
+  // Adds `key`; false when it was there already.
+  bool insert(std::string_view key) {
+    std::uint64_t h = std::hash<std::string_view>{}(key);
+    if (h == 0) h = 1;
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = h & mask;
+    for (; slots_[i].hash != 0; i = (i + 1) & mask) {
+      if (slots_[i].hash == h && stored(slots_[i].at - 1) == key) return false;
+    }
+    const auto size = static_cast<std::uint64_t>(key.size());
+    slots_[i] = {h, bytes_.size() + 1};
+    bytes_.append(reinterpret_cast<const char*>(&size), sizeof size);
+    bytes_.append(key);
+    ++count_;
+    return true;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t at = 0;
+  };
+  std::string_view stored(std::size_t at) const {
+    std::uint64_t size;
+    std::memcpy(&size, bytes_.data() + at, sizeof size);
+    return std::string_view(bytes_.data() + at + sizeof size, static_cast<std::size_t>(size));
+  }
+  void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 64));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.hash == 0) continue;
+      std::size_t i = s.hash & mask;
+      while (slots_[i].hash != 0) i = (i + 1) & mask;
+      slots_[i] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::string bytes_;
+  std::size_t count_ = 0;
+};
+
 // The keys of the records seen so far, and room to build the next one in.
 struct Seen {
-  std::unordered_set<std::string> keys;
+  KeySet keys;
   std::string key;
   std::u32string folded;
 };
@@ -104,13 +156,7 @@ void fn_distinct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto place = static_cast<std::size_t>(i - 1);
     append_value(*seen, argv[i], place < flag_count && flags[place] == 'F');
   }
-  // Most records repeat values seen before: looked up first, copied only when new.
-  if (seen->keys.find(seen->key) != seen->keys.end()) {
-    sqlite3_result_int(ctx, 0);
-    return;
-  }
-  seen->keys.insert(seen->key);
-  sqlite3_result_int(ctx, 1);
+  sqlite3_result_int(ctx, seen->keys.insert(seen->key) ? 1 : 0);
 }
 
 }  // namespace quorvane::database::query

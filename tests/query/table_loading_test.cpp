@@ -164,5 +164,20 @@ TEST(TableLoading, ATableReadStraightFromTheFileFailsOnlyOnDamageItReads) {
   EXPECT_EQ(run(ws, fine), run(sound, fine));
 }
 
+// DISTINCT over more records than its set of keys first holds, keys growing it many times over:
+// the records SQLite's own DISTINCT gives (a derived table's), in the same order.
+TEST(TableLoading, DistinctOverManyKeysGivesWhatSqlitesDistinctGives) {
+  QueryWorkspace ws(open_mdb_reader(fixture()));
+  for (const char* statement : {"SELECT DISTINCT Id Mod 700 AS K, Amount > 0 AS P FROM Many",
+                                "SELECT DISTINCT UCase(Name) AS N FROM Many WHERE Id > 10 ORDER BY UCase(Name)",
+                                "SELECT DISTINCT Ordered FROM Many"}) {
+    SCOPED_TRACE(statement);
+    ASSERT_FALSE(ws.translate_statement(statement).first_seen_sql.empty());
+    const Rows got = run(ws, statement);
+    EXPECT_GT(got.size(), 200u);
+    EXPECT_EQ(got, run(ws, std::string("SELECT * FROM (") + statement + ")"));
+  }
+}
+
 }  // namespace
 }  // namespace quorvane::database::query
