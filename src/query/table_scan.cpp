@@ -69,6 +69,7 @@ void ScanSources::release_kept() {
     s.keep = false;
     s.walked = false;
     s.kept.reset();
+    s.retired.clear();
   }
 }
 
@@ -103,7 +104,8 @@ struct ScanCursor : sqlite3_vtab_cursor {
   // Walking the file:
   std::unique_ptr<TableReader::RowScan> scan;
   std::vector<Value>* row = nullptr;
-  // Or the kept records: every one from `at` to the end, or those of `index` whose key is `key`.
+  // Or the kept records: every one from `at` to the end, or with `index`, record `at` and those
+  // after it in the list of its key.
   const KeptRecords* kept = nullptr;
   const KeptRecords::Index* index = nullptr;
   std::uint32_t at = 0;
@@ -220,8 +222,6 @@ int scan_disconnect(sqlite3_vtab* table) {
   return SQLITE_OK;
 }
 
-// A whole walk, whatever the constraints: the statement checks them. The columns it reads are
-// passed on (idxNum: 1 when one past the 62nd is read) so that only those are decoded.
 // A walked table: every record, whatever the constraints (the statement checks them), and a cost
 // that puts it outermost in a join. A kept table: the records an equality with one of its columns
 // names, when the statement has one SQLite can use, otherwise every record. SQLite checks every
@@ -280,10 +280,11 @@ int scan_close(sqlite3_vtab_cursor* cursor) {
   return SQLITE_OK;
 }
 
-std::vector<bool> wanted_columns(int idx_num, const char* used_text, std::size_t columns) {
-  std::vector<bool> wanted;  // empty: every column
-  if ((idx_num & kWideColumns) == 0) {
-    const std::uint64_t used = used_text != nullptr ? std::strtoull(used_text, nullptr, 10) : ~0ULL;
+// The columns a statement reads, as SQLite's colUsed marks them (bit 63: any past the 63rd), as
+// TableReader takes them: empty (every column) when one past the 62nd is read.
+std::vector<bool> wanted_of(std::uint64_t used, std::size_t columns) {
+  std::vector<bool> wanted;
+  if ((used >> 62) == 0) {
     wanted.resize(columns);
     for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = ((used >> i) & 1U) != 0;
   }
@@ -470,15 +471,6 @@ int scan_filter(sqlite3_vtab_cursor* base, int idx_num, const char* used_text, i
     cursor->index = nullptr;
     cursor->at_end = true;
     cursor->rowid = 0;
-    // A walked table is walked once: should SQLite read it again (an inner loop after all), its
-    // records are kept from then on.
-    if (!source.keep && !source.walked) {
-      source.walked = true;
-      cursor->scan = source.reader->scan(source.table, wanted_columns(idx_num, used_text, source.types.size()));
-      cursor->row = cursor->scan->next();
-      cursor->rowid = 1;
-      return SQLITE_OK;
-    }
     // The plan's idxStr stays the same from one call to the next.
     if (used_text != cursor->used_text) {
       cursor->used = (idx_num & kWideColumns) != 0 ? ~0ULL
@@ -487,8 +479,20 @@ int scan_filter(sqlite3_vtab_cursor* base, int idx_num, const char* used_text, i
       cursor->used_text = used_text;
     }
     const std::uint64_t used = cursor->used;
+    // A walked table is walked once: should SQLite read it again (an inner loop after all), its
+    // records are kept from then on.
+    if (!source.keep && !source.walked) {
+      source.walked = true;
+      cursor->scan = source.reader->scan(source.table, wanted_of(used, source.types.size()));
+      cursor->row = cursor->scan->next();
+      cursor->rowid = 1;
+      return SQLITE_OK;
+    }
     if (!source.kept || (source.kept->used & used) != used) {
-      source.kept = keep_records(source, wanted_columns(idx_num, used_text, source.types.size()), used);
+      // Records kept before with fewer columns stay until the statement is done: SQLite may hold
+      // their text.
+      if (source.kept) source.retired.push_back(std::move(source.kept));
+      source.kept = keep_records(source, wanted_of(used, source.types.size()), used);
     }
     cursor->kept = source.kept.get();
     const int column = lookup_column(idx_num);
@@ -604,14 +608,11 @@ const sqlite3_module kScanModuleDef = scan_module();
 bool ScanSources::unique_keys(std::size_t place, int column, std::uint64_t used) {
   ScanSource& source = sources.at(place);
   if (column < 0 || static_cast<std::size_t>(column) >= source.types.size()) return false;
-  std::vector<bool> wanted;  // every column
-  if ((used >> 62) == 0) {
-    wanted.resize(source.types.size());
-    for (std::size_t i = 0; i < wanted.size(); ++i) wanted[i] = ((used >> i) & 1U) != 0;
-  } else {
-    used = ~0ULL;
+  if ((used >> 62) != 0) used = ~0ULL;
+  if (!source.kept || (source.kept->used & used) != used) {
+    if (source.kept) source.retired.push_back(std::move(source.kept));
+    source.kept = keep_records(source, wanted_of(used, source.types.size()), used);
   }
-  if (!source.kept || (source.kept->used & used) != used) source.kept = keep_records(source, wanted, used);
   const KeptRecords::Index& index = index_of(*source.kept, column);
   return std::all_of(index.next.begin(), index.next.end(), [](std::uint32_t n) { return n == KeptRecords::kNone; });
 }

@@ -37,6 +37,7 @@ struct ScanSource {
   bool keep = false;              // kept in memory and looked up (see above)
   bool walked = false;            // walked once for the statement: kept if read again
   std::shared_ptr<KeptRecords> kept;
+  std::vector<std::shared_ptr<KeptRecords>> retired;  // kept before with fewer columns
 };
 
 struct ScanSources {
