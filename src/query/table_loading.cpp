@@ -364,20 +364,21 @@ bool QueryWorkspace::scan_joined(const std::vector<std::shared_ptr<const SourceS
   for (auto& p : planned) exec("DROP TABLE " + quoted(p.table->schema->sql_name));
   if (stored.empty()) return false;
   // The outermost loop's table is walked, the rest kept: only what the rest keep must fit the
-  // budget. (The largest is walked when the statement does not name the outer loop's table
-  // itself, a view does.)
+  // budget. When the statement does not name the outer loop's table itself (a view does), the
+  // largest is walked; read again, it would be kept too, so that all of them must fit.
   const std::string outer = stored.front().starts_with("SCAN ") ? stored.front().substr(5) : "";
   auto walked = std::find_if(planned.begin(), planned.end(), [&](const Planned& p) {
     const std::string& name = p.table->schema->sql_name;
     return outer == name || sql.find(quoted(name) + " AS " + quoted(outer)) != std::string::npos;
   });
-  if (walked == planned.end()) {
+  const bool outermost = walked != planned.end();
+  if (!outermost) {
     walked = std::max_element(planned.begin(), planned.end(),
                               [](const Planned& a, const Planned& b) { return a.bytes < b.bytes; });
   }
   std::size_t kept = 0;
   for (auto p = planned.begin(); p != planned.end(); ++p) {
-    if (p != walked) kept += p->bytes;
+    if (p != walked || !outermost) kept += p->bytes;
   }
   if (kept > workspace_memory_budget()) return false;
   for (auto p = planned.begin(); p != planned.end(); ++p) {
