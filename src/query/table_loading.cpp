@@ -366,11 +366,14 @@ bool QueryWorkspace::scan_joined(const std::vector<std::shared_ptr<const SourceS
   // The outermost loop's table is walked, the rest kept: only what the rest keep must fit the
   // budget. When the statement does not name the outer loop's table itself (a view does), the
   // largest is walked; read again, it would be kept too, so that all of them must fit.
-  const std::string outer = stored.front().starts_with("SCAN ") ? stored.front().substr(5) : "";
-  auto walked = std::find_if(planned.begin(), planned.end(), [&](const Planned& p) {
-    const std::string& name = p.table->schema->sql_name;
-    return outer == name || sql.find(quoted(name) + " AS " + quoted(outer)) != std::string::npos;
-  });
+  // The table the statement names under `alias` (planned.end(): none).
+  const auto named = [&](const std::string& alias) {
+    return std::find_if(planned.begin(), planned.end(), [&](const Planned& p) {
+      const std::string& name = p.table->schema->sql_name;
+      return alias == name || sql.find(quoted(name) + " AS " + quoted(alias)) != std::string::npos;
+    });
+  };
+  auto walked = named(stored.front().starts_with("SCAN ") ? stored.front().substr(5) : "");
   const bool outermost = walked != planned.end();
   if (!outermost) {
     walked = std::max_element(planned.begin(), planned.end(),
@@ -395,9 +398,7 @@ bool QueryWorkspace::scan_joined(const std::vector<std::shared_ptr<const SourceS
   for (std::size_t i = 0; same && i < mine.size(); ++i) {
     const auto l = look_up(mine[i]);
     if (!l || l->column < 0) continue;
-    const auto table = std::find_if(planned.begin(), planned.end(), [&](const Planned& p) {
-      return sql.find(quoted(p.table->schema->sql_name) + " AS " + quoted(l->name)) != std::string::npos;
-    });
+    const auto table = named(l->name);
     same = table != planned.end() &&
            scan_sources_.unique_keys(table->table->scan_place, static_cast<int>(l->column), l->used);
   }

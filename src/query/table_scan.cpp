@@ -95,10 +95,7 @@ std::size_t kept_record_bytes(const std::vector<ValueType>& types, const std::ve
 
 namespace {
 
-struct ScanTable : sqlite3_vtab {
-  ScanSources* owner = nullptr;
-  std::size_t source = 0;
-};
+
 
 struct ScanCursor : sqlite3_vtab_cursor {
   // Walking the file:
@@ -183,6 +180,12 @@ std::uint64_t cell_key(const KeptRecords& kept, const KeptRecords::Cell& c, std:
   return KeptRecords::kNoKey;
 }
 
+struct ScanTable : sqlite3_vtab {
+  ScanSources* owner = nullptr;
+  std::size_t source = 0;
+  std::vector<KeyClass> keys;  // by column
+};
+
 int fail_with(sqlite3_vtab* table, const core::Failure& f) {
   auto* t = static_cast<ScanTable*>(table);
   if (t->owner->failure != nullptr && !*t->owner->failure) *t->owner->failure = f.record();
@@ -213,6 +216,7 @@ int scan_connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqli
   if (table == nullptr) return SQLITE_NOMEM;
   table->owner = owner;
   table->source = place;
+  for (const ValueType type : source.types) table->keys.push_back(key_class(type));
   *out = table;
   return SQLITE_OK;
 }
@@ -246,7 +250,7 @@ int scan_best_index(sqlite3_vtab* table, sqlite3_index_info* info) {
         static_cast<std::size_t>(c.iColumn) >= source.types.size()) {
       continue;
     }
-    const KeyClass k = key_class(source.types[static_cast<std::size_t>(c.iColumn)]);
+    const KeyClass k = t->keys[static_cast<std::size_t>(c.iColumn)];
     if (k == KeyClass::None) continue;
     if (k == KeyClass::Text) {
       // Equal under these collations means equal folded code points; not under any other.
@@ -381,6 +385,17 @@ std::uint32_t direct_record(const KeptRecords::Index& index, sqlite3_value* v) {
   return *whole >= index.low && at < index.direct.size() ? index.direct[at] : KeptRecords::kNone;
 }
 
+// The records of `source` kept with at least the columns `used` marks: those kept before, or
+// read now. Records kept before with fewer columns stay until the statement is done: SQLite may
+// hold their text.
+KeptRecords& kept_with(ScanSource& source, std::uint64_t used) {
+  if (!source.kept || (source.kept->used & used) != used) {
+    if (source.kept) source.retired.push_back(std::move(source.kept));
+    source.kept = keep_records(source, wanted_of(used, source.types.size()), used);
+  }
+  return *source.kept;
+}
+
 const KeptRecords::Index& index_of(KeptRecords& kept, int column) {
   auto& index = kept.indexes[static_cast<std::size_t>(column)];
   if (index) return *index;
@@ -488,21 +503,16 @@ int scan_filter(sqlite3_vtab_cursor* base, int idx_num, const char* used_text, i
       cursor->rowid = 1;
       return SQLITE_OK;
     }
-    if (!source.kept || (source.kept->used & used) != used) {
-      // Records kept before with fewer columns stay until the statement is done: SQLite may hold
-      // their text.
-      if (source.kept) source.retired.push_back(std::move(source.kept));
-      source.kept = keep_records(source, wanted_of(used, source.types.size()), used);
-    }
-    cursor->kept = source.kept.get();
+    KeptRecords& kept = kept_with(source, used);
+    cursor->kept = &kept;
     const int column = lookup_column(idx_num);
     if (column >= 0 && argc == 1) {
-      const auto key = lookup_key(key_class(source.types[static_cast<std::size_t>(column)]), argv[0]);
+      const auto key = lookup_key(table->keys[static_cast<std::size_t>(column)], argv[0]);
       if (key) {
         if (*key == KeptRecords::kNoKey) return SQLITE_OK;  // equal to Null: nothing
-        cursor->index = &index_of(*source.kept, column);
+        cursor->index = &index_of(kept, column);
         const std::uint32_t first = cursor->index->direct.empty()
-                                        ? first_record(*source.kept, column, *cursor->index, *key, cursor->hint)
+                                        ? first_record(kept, column, *cursor->index, *key, cursor->hint)
                                         : direct_record(*cursor->index, argv[0]);
         if (first != KeptRecords::kNone) cursor->hint = first;
         settle(*cursor, first);
@@ -609,11 +619,7 @@ bool ScanSources::unique_keys(std::size_t place, int column, std::uint64_t used)
   ScanSource& source = sources.at(place);
   if (column < 0 || static_cast<std::size_t>(column) >= source.types.size()) return false;
   if ((used >> 62) != 0) used = ~0ULL;
-  if (!source.kept || (source.kept->used & used) != used) {
-    if (source.kept) source.retired.push_back(std::move(source.kept));
-    source.kept = keep_records(source, wanted_of(used, source.types.size()), used);
-  }
-  const KeptRecords::Index& index = index_of(*source.kept, column);
+  const KeptRecords::Index& index = index_of(kept_with(source, used), column);
   return std::all_of(index.next.begin(), index.next.end(), [](std::uint32_t n) { return n == KeptRecords::kNone; });
 }
 
