@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "text/case_fold.h"
 #include "text/collation.h"
 #include "text/names.h"
 #include "query/distinct_rows.h"
@@ -227,6 +228,16 @@ QV_FN(fn_sortkey) {
   sqlite3_result_blob(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
+QV_FN(fn_groupkey) {
+  QV_UNUSED_ARGC;
+  thread_local std::string key;
+  key.clear();
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT || !append_fold_key(text_view(argv[0]), key)) {
+    return sqlite3_result_value(ctx, argv[0]);
+  }
+  sqlite3_result_text(ctx, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
+
 int compare_in_order(void* collator, int na, const void* a, int nb, const void* b) {
   return static_cast<const TextCollator*>(collator)->compare(
       std::string_view(static_cast<const char*>(a), static_cast<std::size_t>(na)),
@@ -255,6 +266,9 @@ bool register_access_functions(sqlite3* db, const TextCollator* collator, std::s
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "qv_sortkey", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, user, fn_sortkey, nullptr,
                                  nullptr);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_create_function(db, kGroupKeyFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fn_groupkey,
+                                 nullptr, nullptr);
   // Not deterministic: it answers by what it has seen.
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, kDistinctFunction, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, fn_distinct,

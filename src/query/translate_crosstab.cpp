@@ -48,7 +48,7 @@ Translator::Result Translator::crosstab(const SelectCore& c, Scope* outer) {
   std::string group;
   std::string group_order;
   const auto add_group = [&](const Typed& t) {
-    group += (group.empty() ? " GROUP BY " : ", ") + value_sql(t) + (needs_collation(value_type(t)) ? collate() : "");
+    group += (group.empty() ? " GROUP BY " : ", ") + group_term(value_sql(t), value_type(t));
     group_order += (group_order.empty() ? " ORDER BY " : ", ") + order_key(value_sql(t), value_type(t));
   };
   if (!c.group_by.empty()) {

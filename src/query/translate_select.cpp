@@ -134,7 +134,7 @@ Translator::Result Translator::core(const SelectCore& c, Scope* outer, bool unio
     ctx.allow_aggregate = false;
     ctx.clause = g.get();
     const Typed t = expr(*g, ctx);
-    group += (group.empty() ? " GROUP BY " : ", ") + value_sql(t) + (needs_collation(value_type(t)) ? collate() : "");
+    group += (group.empty() ? " GROUP BY " : ", ") + group_term(value_sql(t), value_type(t));
     group_order.push_back(order_key(value_sql(t), value_type(t)));
   }
   std::string having;

@@ -32,6 +32,10 @@ std::string collate() { return std::string(" COLLATE \"") + kTextCollation + "\"
 // Text compared for order (<, >, Between, Min, Max): the database's sort order, as ORDER BY.
 std::string collate_in_order() { return std::string(" COLLATE \"") + kOrderCollation + "\""; }
 
+std::string group_term(const std::string& sql, ValueType t) {
+  return needs_collation(t) ? std::string(kGroupKeyFunction) + "(" + sql + ")" : sql;
+}
+
 bool is_ordering(Op op) { return op == Op::Lt || op == Op::Le || op == Op::Gt || op == Op::Ge; }
 
 bool needs_collation(ValueType t) { return is_text_type(t) || t == kVariant; }

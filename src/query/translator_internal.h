@@ -42,6 +42,9 @@ bool needs_collation(ValueType t);
 // A sort key: text sorts by the database's sort order (its collation key), the rest by value.
 std::string order_key(const std::string& sql, ValueType t);
 
+// A GROUP BY term: text groups by its key under the text collation, compared as bytes.
+std::string group_term(const std::string& sql, ValueType t);
+
 std::string real_literal(double v);
 
 std::string text_literal(const std::string& s);

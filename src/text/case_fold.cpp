@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace quorvane::database {
 
@@ -51,14 +52,18 @@ char32_t fold_case(char32_t c) {
 }
 
 int compare_folded(std::string_view a, std::string_view b) {
-  // Bytes alike are code points alike: the common start is skipped, back to the first byte of
-  // the code point it ends in.
+  // Bytes alike are code points alike: the common start is skipped, back to a byte that is no
+  // continuation byte in either text. Such a byte starts a code point whatever precedes it; a
+  // continuation byte may end a code point in one text and stand alone in the other (E2 82 AC is
+  // one, E2 82 FF four).
   std::size_t same = 0;
   const std::size_t shorter = std::min(a.size(), b.size());
   while (same < shorter && a[same] == b[same]) ++same;
   if (same == a.size() && same == b.size()) return 0;
-  const std::string_view longer = same < a.size() ? a : b;
-  while (same > 0 && (static_cast<unsigned char>(longer[same]) & 0xC0) == 0x80) --same;
+  const auto continues = [&same](std::string_view s) {
+    return same < s.size() && (static_cast<unsigned char>(s[same]) & 0xC0) == 0x80;
+  };
+  while (same > 0 && (continues(a) || continues(b))) --same;
   std::size_t i = same, j = same;
   while (i < a.size() && j < b.size()) {
     const auto x = static_cast<unsigned char>(a[i]);
@@ -99,27 +104,37 @@ void append_folded_code_points(std::string_view utf8, std::u32string& out) {
 
 std::string folded_utf8(std::string_view utf8) {
   std::string out;
-  out.reserve(utf8.size());
-  for (std::size_t i = 0; i < utf8.size();) {
+  return append_fold_key(utf8, out) ? out : std::string(utf8);
+}
+
+bool append_fold_key(std::string_view utf8, std::string& out) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte >= 0x80 || kAsciiFold[byte] != byte) break;
+    ++i;
+  }
+  if (i == utf8.size()) return false;
+  // A byte of the text gives at most two of the key (a lone byte, or a two-byte letter folding to
+  // a three-byte one).
+  const std::size_t start = out.size();
+  out.resize(start + i + 2 * (utf8.size() - i) + U8_MAX_LENGTH);
+  auto* key = reinterpret_cast<uint8_t*>(out.data() + start);
+  std::memcpy(key, utf8.data(), i);
+  auto at = static_cast<int32_t>(i);
+  while (i < utf8.size()) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80) {
-      out += static_cast<char>(kAsciiFold[byte]);
+      key[at++] = kAsciiFold[byte];
       ++i;
       continue;
     }
-    const std::size_t start = i;
-    const char32_t c = next_code_point(utf8, i);
-    const char32_t f = fold_case(c);
-    if (f == c) {
-      out.append(utf8, start, i - start);  // unchanged, ill-formed bytes included
-      continue;
-    }
-    uint8_t buf[U8_MAX_LENGTH];
-    int32_t len = 0;
-    U8_APPEND_UNSAFE(buf, len, static_cast<UChar32>(f));  // a folded code point is a valid one
-    out.append(reinterpret_cast<const char*>(buf), static_cast<std::size_t>(len));
+    // UTF-8 sorts as the code points it encodes, so the folded code points are written as UTF-8,
+    // a lone byte's too (it stands for the code point of its number).
+    U8_APPEND_UNSAFE(key, at, static_cast<UChar32>(fold_case(next_code_point(utf8, i))));
   }
-  return out;
+  out.resize(start + static_cast<std::size_t>(at));
+  return true;
 }
 
 }  // namespace quorvane::database

@@ -25,7 +25,14 @@ std::u32string folded_code_points(std::string_view utf8);
 // The same, appended to `out`.
 void append_folded_code_points(std::string_view utf8, std::u32string& out);
 
-// The text folded, as UTF-8: equal for texts that compare equal, a key for maps of names.
+// The text folded, as UTF-8 (a byte that stands for itself as the code point it stands for): equal
+// for texts that compare equal, a key for maps of names.
 std::string folded_utf8(std::string_view utf8);
+
+// A byte key of the text that compares, byte by byte and then by length, exactly as
+// compare_folded compares the texts: each folded code point in UTF-8, a byte that stands for
+// itself included. Appended to `out`; false, with `out` unchanged, when the key is the text itself
+// (ASCII without capitals).
+bool append_fold_key(std::string_view utf8, std::string& out);
 
 }  // namespace quorvane::database
