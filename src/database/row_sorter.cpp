@@ -8,18 +8,21 @@
 #include <cstdint>
 #include <cstring>
 #include <queue>
+#include <utility>
 
 #include "core/error.h"
 #include "database/memory_budget.h"
 #include "database/row_codec.h"
 #include "database/sort_key.h"
 #include "platform/files.h"
+#include "platform/large_memory.h"
 
 namespace quorvane::database {
 
 namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{4} << 20;
+using Block = platform::LargeBlock;
 constexpr std::size_t kRecordHeader = 8;  // key length, row length (32 bits each)
 constexpr std::size_t kReadBuffer = std::size_t{256} << 10;
 constexpr std::size_t kWriteBuffer = std::size_t{256} << 10;
@@ -203,8 +206,8 @@ bool entry_less(const Entry& a, const Entry& b) {
 // Rows that never left memory.
 class MemoryStream : public RowStream {
  public:
-  MemoryStream(std::vector<std::unique_ptr<char[]>> blocks, std::vector<Entry> entries)
-      : blocks_(std::move(blocks)), entries_(std::move(entries)) {
+  MemoryStream(std::vector<Block> blocks, std::vector<std::unique_ptr<char[]>> large, std::vector<Entry> entries)
+      : blocks_(std::move(blocks)), large_(std::move(large)), entries_(std::move(entries)) {
     count_ = static_cast<long long>(entries_.size());
   }
 
@@ -225,10 +228,49 @@ class MemoryStream : public RowStream {
     entries_.clear();
     entries_.shrink_to_fit();
     blocks_.clear();
+    large_.clear();
   }
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<Block> blocks_;
+  std::vector<std::unique_ptr<char[]>> large_;
   std::vector<Entry> entries_;
   std::size_t next_ = 0;
+};
+
+// Rows kept in the order they came in, from the stretches of memory that hold them one after
+// another.
+class ArrivalStream : public RowStream {
+ public:
+  ArrivalStream(std::vector<Block> blocks, std::vector<std::unique_ptr<char[]>> large,
+                std::vector<std::pair<const char*, std::size_t>> pieces, long long count)
+      : blocks_(std::move(blocks)), large_(std::move(large)), pieces_(std::move(pieces)) {
+    count_ = count;
+  }
+
+  bool next(std::vector<Value>& row) override {
+    while (piece_ < pieces_.size() && at_ >= pieces_[piece_].second) {
+      ++piece_;
+      at_ = 0;
+    }
+    if (piece_ >= pieces_.size()) {
+      blocks_.clear();
+      large_.clear();
+      pieces_.clear();
+      return false;
+    }
+    const char* record = pieces_[piece_].first + at_;
+    const std::size_t key = get_u32(record);
+    const std::size_t size = get_u32(record + 4);
+    decode_row(record + kRecordHeader + key, size, row);
+    at_ += kRecordHeader + key + size;
+    return true;
+  }
+
+ private:
+  std::vector<Block> blocks_;
+  std::vector<std::unique_ptr<char[]>> large_;
+  std::vector<std::pair<const char*, std::size_t>> pieces_;
+  std::size_t piece_ = 0;
+  std::size_t at_ = 0;
 };
 
 // Rows merged from the sorted runs of a temporary file; equal keys come from the earlier run
@@ -279,13 +321,16 @@ struct RowSorter::State {
   std::shared_ptr<const TextCollator> collator;
   std::size_t budget = sort_memory_budget();
 
-  std::vector<std::unique_ptr<char[]>> blocks;  // records of kBlockSize blocks
+  std::vector<Block> blocks;                     // records of kBlockSize blocks
   std::vector<std::unique_ptr<char[]>> large;   // records too big to share a block, one each
-  std::vector<std::unique_ptr<char[]>> spare;   // blocks emptied by a spill, used again
+  std::vector<Block> spare;                     // blocks emptied by a spill, used again
   char* current = nullptr;  // the block being filled
   std::size_t block_used = 0;
   std::size_t memory = 0;  // bytes of records held (blocks add at most one block more)
+  // Rows in their order: by key, through `entries`; in the order of arrival, as the stretches of
+  // memory the records fill one after another (no entry a row).
   std::vector<Entry> entries;
+  std::vector<std::pair<const char*, std::size_t>> pieces;
   std::uint64_t sequence = 0;
   long long count = 0;
 
@@ -295,15 +340,21 @@ struct RowSorter::State {
   std::string key;
   std::string row;
 
+  bool in_arrival_order() const { return key_field < 0; }
+
   char* allocate(std::size_t n) {
     memory += n;
     if (n > kBlockSize / 4) {
       large.emplace_back(new char[n]);
+      if (in_arrival_order()) {
+        pieces.emplace_back(large.back().get(), n);
+        current = nullptr;  // the records after it start a block of their own
+      }
       return large.back().get();
     }
     if (current == nullptr || block_used + n > kBlockSize) {
       if (spare.empty()) {
-        blocks.emplace_back(new char[kBlockSize]);
+        blocks.push_back(platform::large_block(kBlockSize));
       } else {
         // A block the process has touched already: no fresh pages to fault in.
         blocks.push_back(std::move(spare.back()));
@@ -311,9 +362,11 @@ struct RowSorter::State {
       }
       current = blocks.back().get();
       block_used = 0;
+      if (in_arrival_order()) pieces.emplace_back(current, 0);
     }
     char* p = current + block_used;
     block_used += n;
+    if (in_arrival_order()) pieces.back().second += n;
     return p;
   }
 
@@ -330,10 +383,12 @@ struct RowSorter::State {
       const std::size_t size = kRecordHeader + get_u32(e.record) + get_u32(e.record + 4);
       file->append(e.record, size);
     }
+    for (const auto& [records, size] : pieces) file->append(records, size);
     file->flush();
     run.end = file->size();
     runs.push_back(run);
     entries.clear();
+    pieces.clear();
     for (auto& block : blocks) spare.push_back(std::move(block));
     blocks.clear();
     large.clear();
@@ -374,8 +429,10 @@ void RowSorter::add(const std::vector<Value>& row) {
   put_u32(record + 4, static_cast<std::uint32_t>(s.row.size()));
   std::memcpy(record + kRecordHeader, s.key.data(), s.key.size());
   std::memcpy(record + kRecordHeader + s.key.size(), s.row.data(), s.row.size());
-  s.entries.push_back(Entry{{key_prefix(s.key.data(), s.key.size(), 0), key_prefix(s.key.data(), s.key.size(), 8)},
-                            record, s.sequence++});
+  if (!s.in_arrival_order()) {
+    s.entries.push_back(Entry{{key_prefix(s.key.data(), s.key.size(), 0), key_prefix(s.key.data(), s.key.size(), 8)},
+                              record, s.sequence++});
+  }
   ++s.count;
   if (s.memory + s.entries.capacity() * sizeof(Entry) > s.budget) s.spill();
 }
@@ -383,12 +440,13 @@ void RowSorter::add(const std::vector<Value>& row) {
 std::unique_ptr<RowStream> RowSorter::finish() {
   State& s = *state_;
   std::unique_ptr<RowStream> stream;
-  if (s.runs.empty()) {
+  if (s.runs.empty() && s.in_arrival_order()) {
+    stream = std::make_unique<ArrivalStream>(std::move(s.blocks), std::move(s.large), std::move(s.pieces), s.count);
+  } else if (s.runs.empty()) {
     s.order();
-    for (auto& record : s.large) s.blocks.push_back(std::move(record));
-    stream = std::make_unique<MemoryStream>(std::move(s.blocks), std::move(s.entries));
+    stream = std::make_unique<MemoryStream>(std::move(s.blocks), std::move(s.large), std::move(s.entries));
   } else {
-    if (!s.entries.empty()) s.spill();
+    if (!s.entries.empty() || !s.pieces.empty()) s.spill();
     // The memory of the sort goes before the merge's read buffers come.
     s.file->release_buffer();
     s.spare.clear();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/large_memory.h"
 #include "query/function_registry.h"
 #include "query/sqlite_values.h"
 #include "query/translator.h"
@@ -22,6 +23,9 @@ namespace quorvane::database::query {
 // The columns a statement reads of a table's records, held in memory, with a hash of each column
 // looked up by value.
 struct KeptRecords {
+  template <typename T>
+  using Large = std::vector<T, platform::LargeAllocator<T>>;
+
   // One value as SQLite is given it (sqlite_fn::stored_form); text and binary data in `bytes`.
   struct Cell {
     union {
@@ -41,13 +45,13 @@ struct KeptRecords {
       std::uint64_t key = kNoKey;  // kNoKey: empty
       std::uint32_t record = 0;
     };
-    std::vector<Entry> entries;
-    std::vector<std::uint32_t> next;  // by record; kNone after the last of its key
+    Large<Entry> entries;
+    Large<std::uint32_t> next;        // by record; kNone after the last of its key
     std::vector<bool> first;          // by record: the first of its key
     std::uint64_t mask = 0;
     // Instead of entries, where every key is a whole number and they lie close together (a
     // counter): the first record of key `low + i` at `direct[i]`.
-    std::vector<std::uint32_t> direct;
+    Large<std::uint32_t> direct;
     std::int64_t low = 0;
   };
   static constexpr std::uint32_t kNone = 0xFFFFFFFFU;
@@ -57,7 +61,7 @@ struct KeptRecords {
   std::vector<int> slot_of;        // by column: its place in a record's cells, -1 when not kept
   std::size_t width = 0;           // cells a record
   std::size_t count = 0;           // records
-  std::vector<Cell> cells;
+  Large<Cell> cells;
   std::string bytes;
   std::vector<std::unique_ptr<Index>> indexes;  // by column, made on first use
 

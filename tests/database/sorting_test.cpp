@@ -295,5 +295,34 @@ TEST(RowSorter, ValuesComeBackExactly) {
   set_sort_memory_budget(saved);
 }
 
+// Rows kept in the order they came in, some too large to share a block of memory with others:
+// they come back in that order from memory and from runs on disk alike.
+TEST(RowSorter, LargeRowsKeepTheirPlaceInTheOrderOfArrival) {
+  const std::size_t saved = sort_memory_budget();
+  for (const std::size_t budget : {saved, std::size_t{3} << 20}) {
+    SCOPED_TRACE(budget);
+    set_sort_memory_budget(budget);
+    RowSorter sorter(-1, false, std::make_shared<TextCollator>());
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+      const std::size_t size = i % 7 == 3 ? (std::size_t{3} << 19) + static_cast<std::size_t>(i) : static_cast<std::size_t>(i);
+      texts.push_back(std::string(size, static_cast<char>('a' + i % 26)));
+      sorter.add({Value::from_int(ValueType::Long, i), Value::from_text(ValueType::Memo, texts.back())});
+    }
+    auto stream = sorter.finish();
+    EXPECT_EQ(stream->count(), 40);
+    std::vector<Value> row;
+    std::size_t i = 0;
+    while (stream->next(row)) {
+      ASSERT_LT(i, texts.size());
+      EXPECT_EQ(row[0].integer, static_cast<std::int64_t>(i));
+      EXPECT_EQ(row[1].text, texts[i]);
+      ++i;
+    }
+    EXPECT_EQ(i, texts.size());
+  }
+  set_sort_memory_budget(saved);
+}
+
 }  // namespace
 }  // namespace quorvane::database
