@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/large_memory.h"
 #include "text/case_fold.h"
 
 namespace quorvane::database::query {
@@ -34,8 +35,9 @@ class KeySet {
     }
     const auto size = static_cast<std::uint64_t>(key.size());
     slots_[i] = {h, bytes_.size() + 1};
-    bytes_.append(reinterpret_cast<const char*>(&size), sizeof size);
-    bytes_.append(key);
+    const auto* size_bytes = reinterpret_cast<const char*>(&size);
+    bytes_.insert(bytes_.end(), size_bytes, size_bytes + sizeof size);
+    bytes_.insert(bytes_.end(), key.begin(), key.end());
     ++count_;
     return true;
   }
@@ -51,7 +53,7 @@ class KeySet {
     return std::string_view(bytes_.data() + at + sizeof size, static_cast<std::size_t>(size));
   }
   void grow() {
-    std::vector<Slot> old(std::max<std::size_t>(slots_.size() * 2, 64));
+    Large<Slot> old(std::max<std::size_t>(slots_.size() * 2, 64));
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
@@ -61,8 +63,12 @@ class KeySet {
       slots_[i] = s;
     }
   }
-  std::vector<Slot> slots_;
-  std::string bytes_;
+  // Both are read at random places: in huge pages where the system has them, a look-up misses
+  // the address cache less.
+  template <typename T>
+  using Large = std::vector<T, platform::LargeAllocator<T>>;
+  Large<Slot> slots_;
+  Large<char> bytes_;
   std::size_t count_ = 0;
 };
 
@@ -70,7 +76,6 @@ class KeySet {
 struct Seen {
   KeySet keys;
   std::string key;
-  std::u32string folded;
 };
 
 void append_bytes(std::string& key, const void* bytes, std::size_t size) {
@@ -80,8 +85,7 @@ void append_bytes(std::string& key, const void* bytes, std::size_t size) {
 }
 
 // One value's part of a record's key: a kind byte, then what tells values of that kind apart.
-void append_value(Seen& seen, sqlite3_value* v, bool folded) {
-  std::string& key = seen.key;
+void append_value(std::string& key, sqlite3_value* v, bool folded) {
   switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: key += 'N'; return;
     case SQLITE_INTEGER: {
@@ -109,9 +113,13 @@ void append_value(Seen& seen, sqlite3_value* v, bool folded) {
       const auto size = static_cast<std::size_t>(sqlite3_value_bytes(v));
       key += 'T';
       if (folded) {
-        seen.folded.clear();
-        append_folded_code_points(std::string_view(reinterpret_cast<const char*>(bytes), size), seen.folded);
-        append_bytes(key, seen.folded.data(), seen.folded.size() * sizeof(char32_t));
+        // The text's fold key: equal exactly for texts equal but for letter case.
+        const std::size_t at = key.size();
+        key.append(sizeof(std::uint64_t), '\0');
+        const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+        if (!append_fold_key(text, key)) key.append(text);
+        const auto n = static_cast<std::uint64_t>(key.size() - at - sizeof(std::uint64_t));
+        std::memcpy(key.data() + at, &n, sizeof n);
       } else {
         append_bytes(key, bytes, size);
       }
@@ -154,7 +162,7 @@ void fn_distinct(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   seen->key.clear();
   for (int i = 1; i < argc; ++i) {
     const auto place = static_cast<std::size_t>(i - 1);
-    append_value(*seen, argv[i], place < flag_count && flags[place] == 'F');
+    append_value(seen->key, argv[i], place < flag_count && flags[place] == 'F');
   }
   sqlite3_result_int(ctx, seen->keys.insert(seen->key) ? 1 : 0);
 }
