@@ -15,6 +15,14 @@ constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 std::optional<std::int64_t> from_number(double d) {
   if (!std::isfinite(d)) return std::nullopt;
   if (d == 0) return 0;
+  // Most amounts have a few decimals: d × 10000 rounded in binary is then within a quarter of a
+  // whole number, and below 2^50 it is within 1/16 of the exact product, which therefore rounds to
+  // that whole number.
+  const double t = d * static_cast<double>(kScale);
+  if (std::fabs(t) < 0x1p50) {
+    const double r = std::nearbyint(t);
+    if (std::fabs(t - r) < 0.25) return static_cast<std::int64_t>(r);
+  }
   // d is exactly mantissa × 2^exponent with a whole mantissa below 2^53: d × 10000 is a whole
   // number below 2^67 times that power of two, rounded here without any binary rounding before.
   int exponent = 0;

@@ -148,6 +148,10 @@ TEST_F(Money, MoneyKeepsItsTies) {
       {"CCur(-0.09375)", "C:-0.0938"},
       {"CCur(394.875 / 100)", "C:3.9487"},  // the binary quotient lies just below the tie
       {"CCur(\"2.00005\")", "C:2"},
+      // Large amounts, where a ten-thousandth is close to a binary step of the number.
+      {"CCur(112589990684.2623)", "C:112589990684.2623"},
+      {"CCur(56294995342.13115)", "C:56294995342.1311"},  // the binary number lies below the tie
+      {"CCur(-12345678901.23456)", "C:-12345678901.2346"},
       // A product of two amounts rounds to a ten-thousandth, a tie to the even one.
       {"CCur(0.0001) * CCur(0.5)", "C:0"},
       {"CCur(0.0003) * CCur(0.5)", "C:0.0002"},
