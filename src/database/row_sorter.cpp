@@ -331,6 +331,7 @@ struct RowSorter::State {
   // memory the records fill one after another (no entry a row).
   std::vector<Entry> entries;
   std::vector<std::pair<const char*, std::size_t>> pieces;
+  bool stretch_open = false;  // the next record in the current block extends the last piece
   std::uint64_t sequence = 0;
   long long count = 0;
 
@@ -348,7 +349,7 @@ struct RowSorter::State {
       large.emplace_back(new char[n]);
       if (in_arrival_order()) {
         pieces.emplace_back(large.back().get(), n);
-        current = nullptr;  // the records after it start a block of their own
+        stretch_open = false;  // the records after it are a stretch of their own
       }
       return large.back().get();
     }
@@ -362,11 +363,15 @@ struct RowSorter::State {
       }
       current = blocks.back().get();
       block_used = 0;
-      if (in_arrival_order()) pieces.emplace_back(current, 0);
+      stretch_open = false;
     }
     char* p = current + block_used;
     block_used += n;
-    if (in_arrival_order()) pieces.back().second += n;
+    if (in_arrival_order()) {
+      if (!stretch_open) pieces.emplace_back(p, 0);
+      pieces.back().second += n;
+      stretch_open = true;
+    }
     return p;
   }
 
@@ -389,6 +394,7 @@ struct RowSorter::State {
     runs.push_back(run);
     entries.clear();
     pieces.clear();
+    stretch_open = false;
     for (auto& block : blocks) spare.push_back(std::move(block));
     blocks.clear();
     large.clear();

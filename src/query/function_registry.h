@@ -89,16 +89,15 @@ inline constexpr const char* kTextCollation = "QVTEXT";
 // the database's sort order (letter case ignored, accented letters beside their base letter).
 inline constexpr const char* kOrderCollation = "QVORDER";
 
-// The function whose value groups as its argument groups under QVTEXT, compared as bytes: for
-// text a key that compares as QVTEXT compares the texts, other values unchanged. A grouping by it
-// sorts its records without a collating call per comparison.
+// The function GROUP BY groups text by: for text a key that, compared as bytes, compares as QVTEXT
+// compares the texts; other values unchanged. SQLite sorts a grouping's records by it without a
+// collating call per comparison. The key is never shown: a group's text is its first record's.
 inline constexpr const char* kGroupKeyFunction = "qv_groupkey";
 
 // Registers the table's implementations, the collations QVTEXT and QVORDER, qv_sortkey(x) (for
 // text the byte key that sorts as the database's sort order, other values unchanged) and
-// qv_groupkey(x). `collator`
-// must outlive the connection. Returns false (with SQLite's message in `error`) when a
-// registration fails.
+// qv_groupkey(x). `collator` must outlive the connection. Returns false (with SQLite's message in
+// `error`) when a registration fails.
 bool register_access_functions(sqlite3* db, const TextCollator* collator, std::string& error);
 
 }  // namespace quorvane::database::query

@@ -491,6 +491,19 @@ TEST_F(Expressions, TotalsFollowAccess) {
   EXPECT_EQ(r.fields[13], "Expr1013");
 }
 
+// Texts equal but for letter case are one group, shown as its first record spells it; groups of
+// text come in the text's order and a HAVING clause sees each group once.
+TEST_F(Expressions, GroupsOfTextIgnoreLetterCase) {
+  const std::string place = "IIf(CustomerId = 1, \"Oslo\", IIf(CustomerId = 3, \"OSLO\", Note))";
+  Result r = evaluate(ws_, "SELECT " + place + " AS Place, Count(*) AS N, Sum(Qty) AS Q FROM Orders GROUP BY " + place);
+  EXPECT_EQ(r.rows, (Rows{{"T:orphan", "L:1", "L:1"}, {"T:Oslo", "L:4", "L:7"}, {"T:rush*", "L:1", "L:5"}}));
+  r = evaluate(ws_, "SELECT " + place + " AS Place, Count(*) AS N FROM Orders GROUP BY " + place + " HAVING Count(*) > 1");
+  EXPECT_EQ(r.rows, (Rows{{"T:Oslo", "L:4"}}));
+  r = evaluate(ws_, "SELECT " + place + " AS Place, Count(*) AS N FROM Orders WHERE OrderId > 10 GROUP BY " + place +
+                        " ORDER BY " + place + " DESC");
+  EXPECT_EQ(r.rows, (Rows{{"T:rush*", "L:1"}, {"T:Oslo", "L:3"}, {"T:orphan", "L:1"}}));
+}
+
 TEST_F(Expressions, TotalsOfNoRecordsAreNull) {
   const Result r = evaluate(ws_, "SELECT Count(*), Sum(Qty), Min(Note), StDev(Qty), First(Note) FROM Orders WHERE OrderId < 0");
   EXPECT_EQ(r.rows, (Rows{{"L:0", "Null", "Null", "Null", "Null"}}));
