@@ -258,6 +258,17 @@ TEST(TextCollatorKeys, AKeyAskedForAgainIsTheKeyOfItsText) {
   }
 }
 
+// The rows a sorter gives back, read into one reused row as a record set reads them; the count
+// the stream announced first must be theirs.
+std::vector<std::vector<Value>> rows_back(RowSorter& sorter) {
+  auto stream = sorter.finish();
+  std::vector<std::vector<Value>> rows;
+  std::vector<Value> row;
+  while (stream->next(row)) rows.push_back(row);
+  EXPECT_EQ(stream->count(), static_cast<long long>(rows.size()));
+  return rows;
+}
+
 TEST(RowSorter, ValuesComeBackExactly) {
   const std::size_t saved = sort_memory_budget();
   set_sort_memory_budget(std::size_t{16} << 10);
@@ -275,23 +286,18 @@ TEST(RowSorter, ValuesComeBackExactly) {
                     Value::from_text(ValueType::Decimal, "-12.50")});
     sorter.add(rows.back());
   }
-  auto stream = sorter.finish();
-  EXPECT_EQ(stream->count(), 3000);
-  std::vector<Value> row;
-  std::size_t i = 0;
-  while (stream->next(row)) {
-    ASSERT_LT(i, rows.size());
-    ASSERT_EQ(row.size(), rows[i].size());
-    for (std::size_t f = 0; f < row.size(); ++f) {
-      EXPECT_EQ(row[f].type, rows[i][f].type);
-      EXPECT_EQ(row[f].boolean, rows[i][f].boolean);
-      EXPECT_EQ(row[f].integer, rows[i][f].integer);
-      EXPECT_EQ(row[f].real, rows[i][f].real);
-      EXPECT_EQ(row[f].text, rows[i][f].text);
+  const auto back = rows_back(sorter);
+  ASSERT_EQ(back.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(back[i].size(), rows[i].size());
+    for (std::size_t f = 0; f < rows[i].size(); ++f) {
+      EXPECT_EQ(back[i][f].type, rows[i][f].type);
+      EXPECT_EQ(back[i][f].boolean, rows[i][f].boolean);
+      EXPECT_EQ(back[i][f].integer, rows[i][f].integer);
+      EXPECT_EQ(back[i][f].real, rows[i][f].real);
+      EXPECT_EQ(back[i][f].text, rows[i][f].text);
     }
-    ++i;
   }
-  EXPECT_EQ(i, rows.size());
   set_sort_memory_budget(saved);
 }
 
@@ -309,17 +315,12 @@ TEST(RowSorter, LargeRowsKeepTheirPlaceInTheOrderOfArrival) {
       texts.push_back(std::string(size, static_cast<char>('a' + i % 26)));
       sorter.add({Value::from_int(ValueType::Long, i), Value::from_text(ValueType::Memo, texts.back())});
     }
-    auto stream = sorter.finish();
-    EXPECT_EQ(stream->count(), 40);
-    std::vector<Value> row;
-    std::size_t i = 0;
-    while (stream->next(row)) {
-      ASSERT_LT(i, texts.size());
-      EXPECT_EQ(row[0].integer, static_cast<std::int64_t>(i));
-      EXPECT_EQ(row[1].text, texts[i]);
-      ++i;
+    const auto back = rows_back(sorter);
+    ASSERT_EQ(back.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      EXPECT_EQ(back[i][0].integer, static_cast<std::int64_t>(i));
+      EXPECT_EQ(back[i][1].text, texts[i]);
     }
-    EXPECT_EQ(i, texts.size());
   }
   set_sort_memory_budget(saved);
 }
