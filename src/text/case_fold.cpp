@@ -121,7 +121,7 @@ bool append_fold_key(std::string_view utf8, std::string& out) {
   out.resize(start + i + 2 * (utf8.size() - i) + U8_MAX_LENGTH);
   auto* key = reinterpret_cast<uint8_t*>(out.data() + start);
   std::memcpy(key, utf8.data(), i);
-  auto at = static_cast<int32_t>(i);
+  std::size_t at = i;
   while (i < utf8.size()) {
     const auto byte = static_cast<unsigned char>(utf8[i]);
     if (byte < 0x80) {
@@ -133,7 +133,7 @@ bool append_fold_key(std::string_view utf8, std::string& out) {
     // a lone byte's too (it stands for the code point of its number).
     U8_APPEND_UNSAFE(key, at, static_cast<UChar32>(fold_case(next_code_point(utf8, i))));
   }
-  out.resize(start + static_cast<std::size_t>(at));
+  out.resize(start + at);
   return true;
 }
 
