@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/large_memory.h"
+#include "query/sqlite_values.h"
 #include "text/case_fold.h"
 
 namespace quorvane::database::query {
@@ -96,12 +97,10 @@ void append_value(std::string& key, sqlite3_value* v, bool folded) {
     }
     case SQLITE_FLOAT: {
       const double d = sqlite3_value_double(v);
-      // A whole number that an integer holds exactly is that integer (SQLite compares 2 and 2.0
-      // alike); -0.0 is 0.
-      if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
-        const auto i = static_cast<sqlite3_int64>(d);
+      // A whole number is keyed as the integer it is.
+      if (const auto i = sqlite_fn::whole_number(d)) {
         key += 'I';
-        key.append(reinterpret_cast<const char*>(&i), sizeof i);
+        key.append(reinterpret_cast<const char*>(&*i), sizeof *i);
       } else {
         key += 'R';
         key.append(reinterpret_cast<const char*>(&d), sizeof d);

@@ -30,6 +30,11 @@ Stored stored_form(const Value& v) {
   }
 }
 
+std::optional<std::int64_t> whole_number(double d) {
+  if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) return static_cast<std::int64_t>(d);
+  return std::nullopt;
+}
+
 void bind_stored(sqlite3_stmt* st, int i, const Value& v) {
   const Stored s = stored_form(v);
   const int size = static_cast<int>(v.text.size());

@@ -31,6 +31,10 @@ struct Stored {
 };
 Stored stored_form(const Value& v);
 
+// The integer a floating-point number is, when it is a whole number an integer holds (SQLite
+// finds 2 and 2.0 equal; -0.0 is 0).
+std::optional<std::int64_t> whole_number(double d);
+
 // Binds a value of a loaded table as SQLite stores it: Yes/No -1/0, dates, Currency and Decimal as
 // numbers. Text and binary data are not copied: `v` must stay alive until the statement has
 // stepped.

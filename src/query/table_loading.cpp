@@ -22,14 +22,15 @@ namespace {
 
 std::string quoted(const std::string& internal) { return "\"" + internal + "\""; }
 
+std::vector<ValueType> field_types(const SourceSchema& s) {
+  std::vector<ValueType> types;
+  for (const auto& f : s.fields) types.push_back(f.type);
+  return types;
+}
+
 // The table a loaded table is stored in.
 std::string create_table_sql(const SourceSchema& s) {
-  std::string create = "CREATE TABLE " + quoted(s.sql_name) + " (";
-  for (std::size_t i = 0; i < s.fields.size(); ++i) {
-    create += (i ? ", " : "") + quoted("c" + std::to_string(i)) + " " + sql_column_type(s.fields[i].type);
-  }
-  if (s.fields.empty()) create += "\"c_\"";
-  return create + ")";
+  return "CREATE TABLE " + quoted(s.sql_name) + " (" + column_definitions(field_types(s)) + ")";
 }
 
 // A loop of SQLite's plan over a qv_scan table that looks its records up: "SCAN <t> VIRTUAL TABLE
@@ -344,9 +345,7 @@ bool QueryWorkspace::scan_joined(const std::vector<std::shared_ptr<const SourceS
     if (l->loaded || !scans_in_one_pass(sources, sql, *l)) return false;
     const auto records = l->reader->record_count(l->table);
     if (!records) return false;
-    std::vector<ValueType> types;
-    for (const auto& f : l->schema->fields) types.push_back(f.type);
-    planned.push_back({l, *records, *records * kept_record_bytes(types, need.columns)});
+    planned.push_back({l, *records, *records * kept_record_bytes(field_types(*l->schema), need.columns)});
   }
   // The records must come in the order they come from the loaded tables: SQLite's plan over the
   // tables as they would be loaded (it does not count their records, so empty ones stand in) and
@@ -428,8 +427,10 @@ void QueryWorkspace::scan(Loaded& t) {
     if (register_table_scan(db_, &scan_sources_) != SQLITE_OK) fail_sqlite(sqlite3_errmsg(db_));
     scan_registered_ = true;
   }
-  ScanSource source{t.reader, t.table, {}};
-  for (const auto& f : t.schema->fields) source.types.push_back(f.type);
+  ScanSource source;
+  source.reader = t.reader;
+  source.table = t.table;
+  source.types = field_types(*t.schema);
   scan_sources_.sources.push_back(std::move(source));
   t.scan_place = scan_sources_.sources.size() - 1;
   exec("CREATE VIRTUAL TABLE " + quoted(t.schema->sql_name) + " USING " + kScanModule + "(" +

@@ -142,9 +142,9 @@ std::uint64_t bytes_hash(const void* data, std::size_t size, std::uint64_t seed)
 }
 
 // Keys, equal for values that compare equal as the statement compares them: numbers by value (2
-// and 2.0 alike), text by its folded code points (as the text collation compares), binary data by
-// its bytes. A different value may share a key: SQLite checks the equality again on every record
-// found. kNoKey for a Null, which equals nothing.
+// and 2.0 alike), text by its fold key (equal exactly where the text collation finds the texts
+// equal), binary data by its bytes. A different value may share a key: SQLite checks the equality
+// again on every record found. kNoKey for a Null, which equals nothing.
 std::uint64_t not_none(std::uint64_t h) { return h == KeptRecords::kNoKey ? 1 : h; }
 
 std::uint64_t number_key(double d) {
@@ -153,10 +153,10 @@ std::uint64_t number_key(double d) {
   return not_none(mix(std::bit_cast<std::uint64_t>(d) ^ 0x4e554d42ULL));
 }
 
-std::uint64_t text_key(std::string_view text, std::u32string& folded) {
+std::uint64_t text_key(std::string_view text, std::string& folded) {
   folded.clear();
-  append_folded_code_points(text, folded);
-  return not_none(bytes_hash(folded.data(), folded.size() * sizeof(char32_t), 0x54455854ULL));
+  const std::string_view key = append_fold_key(text, folded) ? std::string_view(folded) : text;
+  return not_none(bytes_hash(key.data(), key.size(), 0x54455854ULL));
 }
 
 std::uint64_t blob_key(const void* data, std::size_t size) { return not_none(bytes_hash(data, size, 0x424c4f42ULL)); }
@@ -172,7 +172,7 @@ KeyClass key_class(ValueType type) {
   return KeyClass::None;
 }
 
-std::uint64_t cell_key(const KeptRecords& kept, const KeptRecords::Cell& c, std::u32string& folded) {
+std::uint64_t cell_key(const KeptRecords& kept, const KeptRecords::Cell& c, std::string& folded) {
   using Kind = sqlite_fn::Stored::Kind;
   switch (c.kind) {
     case Kind::Null: return KeptRecords::kNoKey;
@@ -208,12 +208,7 @@ int scan_connect(sqlite3* db, void* aux, int argc, const char* const* argv, sqli
     return SQLITE_ERROR;
   }
   const ScanSource& source = owner->sources[place];
-  std::string schema = "CREATE TABLE x(";
-  for (std::size_t i = 0; i < source.types.size(); ++i) {
-    schema += (i ? ", \"c" : "\"c") + std::to_string(i) + "\" " + sql_column_type(source.types[i]);
-  }
-  if (source.types.empty()) schema += "\"c_\"";
-  schema += ")";
+  const std::string schema = "CREATE TABLE x(" + column_definitions(source.types) + ")";
   const int rc = sqlite3_declare_vtab(db, schema.c_str());
   if (rc != SQLITE_OK) return rc;
   auto* table = new (std::nothrow) ScanTable{};
@@ -337,13 +332,10 @@ std::shared_ptr<KeptRecords> keep_records(const ScanSource& source, const std::v
   return kept;
 }
 
-// The whole number a value is, if it is one.
-std::optional<std::int64_t> whole_number(sqlite_fn::Stored::Kind kind, std::int64_t integer, double real) {
-  if (kind == sqlite_fn::Stored::Kind::Integer) return integer;
-  if (kind == sqlite_fn::Stored::Kind::Real && real == std::trunc(real) && real >= -9223372036854775808.0 &&
-      real < 9223372036854775808.0) {
-    return static_cast<std::int64_t>(real);
-  }
+// The whole number a kept value is, if it is one.
+std::optional<std::int64_t> whole_number(const KeptRecords::Cell& c) {
+  if (c.kind == sqlite_fn::Stored::Kind::Integer) return c.integer;
+  if (c.kind == sqlite_fn::Stored::Kind::Real) return sqlite_fn::whole_number(c.real);
   return std::nullopt;
 }
 
@@ -355,7 +347,7 @@ bool index_directly(const KeptRecords& kept, int slot, KeptRecords::Index& index
   for (std::size_t r = 0; r < kept.count; ++r) {
     const KeptRecords::Cell& c = kept.cell(r, slot);
     if (c.kind == sqlite_fn::Stored::Kind::Null) continue;
-    const auto v = whole_number(c.kind, c.integer, c.real);
+    const auto v = whole_number(c);
     if (!v) return false;
     low = any ? std::min(low, *v) : *v;
     high = any ? std::max(high, *v) : *v;
@@ -369,7 +361,7 @@ bool index_directly(const KeptRecords& kept, int slot, KeptRecords::Index& index
   for (std::size_t r = kept.count; r-- > 0;) {
     const KeptRecords::Cell& c = kept.cell(r, slot);
     if (c.kind == sqlite_fn::Stored::Kind::Null) continue;
-    const auto at = static_cast<std::uint64_t>(*whole_number(c.kind, c.integer, c.real)) - static_cast<std::uint64_t>(low);
+    const auto at = static_cast<std::uint64_t>(*whole_number(c)) - static_cast<std::uint64_t>(low);
     index.next[r] = index.direct[at];
     index.direct[at] = static_cast<std::uint32_t>(r);
   }
@@ -382,7 +374,7 @@ std::uint32_t direct_record(const KeptRecords::Index& index, sqlite3_value* v) {
   if (sqlite3_value_type(v) == SQLITE_INTEGER) {
     whole = sqlite3_value_int64(v);
   } else if (sqlite3_value_type(v) == SQLITE_FLOAT) {
-    whole = whole_number(sqlite_fn::Stored::Kind::Real, 0, sqlite3_value_double(v));
+    whole = sqlite_fn::whole_number(sqlite3_value_double(v));
   }
   if (!whole) return KeptRecords::kNone;  // not a whole number: equal to none of them
   const std::uint64_t at = static_cast<std::uint64_t>(*whole) - static_cast<std::uint64_t>(index.low);
@@ -414,7 +406,7 @@ const KeptRecords::Index& index_of(KeptRecords& kept, int column) {
   while (size < kept.count * 2) size *= 2;
   made->mask = size - 1;
   made->entries.resize(size);
-  std::u32string folded;
+  std::string folded;
   // Last record first: each record goes before the records of its key met so far.
   for (std::size_t r = kept.count; r-- > 0 && slot >= 0;) {
     const std::uint64_t key = cell_key(kept, kept.cell(r, slot), folded);
@@ -437,7 +429,7 @@ const KeptRecords::Index& index_of(KeptRecords& kept, int column) {
 // not of the column's class (SQLite may still find it equal after converting it: every record is
 // then given), kNoKey for a Null.
 std::optional<std::uint64_t> lookup_key(KeyClass k, sqlite3_value* v) {
-  std::u32string folded;
+  std::string folded;
   switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return KeptRecords::kNoKey;
     case SQLITE_INTEGER:
@@ -469,7 +461,7 @@ std::uint32_t first_record(const KeptRecords& kept, int column, const KeptRecord
                            std::uint32_t hint) {
   const std::uint32_t after = hint + 1;
   if (hint != KeptRecords::kNone && after < kept.count && index.first[after]) {
-    std::u32string folded;
+    std::string folded;
     const int slot = kept.slot_of[static_cast<std::size_t>(column)];
     if (cell_key(kept, kept.cell(after, slot), folded) == key) return after;
   }

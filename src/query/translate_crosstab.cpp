@@ -119,7 +119,7 @@ Translator::Result Translator::crosstab(const SelectCore& c, Scope* outer) {
   }
   for (std::size_t j = cols.size(); j < fields.size(); ++j) fields[j].type = cell_type;
   if (list.empty()) list = "NULL";
-  return {fields, "SELECT " + list + body + group + having + order};
+  return {fields, "SELECT " + list + body + group + having + order, {}};
 }
 
 std::string Translator::pivot_heading(const Value& v, ValueType declared) {

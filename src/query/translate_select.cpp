@@ -220,7 +220,7 @@ Translator::Result Translator::core(const SelectCore& c, Scope* outer, bool unio
   const std::string share = "(" + count + " * " + real_literal(c.top) + " / 100.0)";
   const std::string n = c.top_percent ? "(CAST(" + share + " AS INTEGER) + (" + share + " > CAST(" + share + " AS INTEGER)))"
                                       : std::to_string(static_cast<long long>(std::floor(c.top)));
-  if (c.order_by.empty()) return {fields, "SELECT " + outer_list + " FROM (" + base + ") LIMIT " + n};
+  if (c.order_by.empty()) return {fields, "SELECT " + outer_list + " FROM (" + base + ") LIMIT " + n, {}};
   const bool desc = c.order_by[0].descending;
   const std::string nth = "(SELECT \"k0\" FROM (" + base + ") ORDER BY " + key_order + " LIMIT 1 OFFSET (" + n + ") - 1)";
   const std::string few = "NOT EXISTS (SELECT 1 FROM (" + base + ") LIMIT 1 OFFSET (" + n + ") - 1)";
@@ -228,7 +228,7 @@ Translator::Result Translator::core(const SelectCore& c, Scope* outer, bool unio
                                 : "(\"k0\" IS NULL OR \"k0\" <= " + nth + ")";
   const std::string candidates = "SELECT * FROM (" + base + ") WHERE " + few + " OR " + near;
   const std::string ranked = "SELECT *, RANK() OVER (ORDER BY " + key_order + ") AS \"r_\" FROM (" + candidates + ")";
-  return {fields, "SELECT " + outer_list + " FROM (" + ranked + ") WHERE \"r_\" <= " + n + " ORDER BY \"r_\""};
+  return {fields, "SELECT " + outer_list + " FROM (" + ranked + ") WHERE \"r_\" <= " + n + " ORDER BY \"r_\"", {}};
 }
 
 }  // namespace quorvane::database::query

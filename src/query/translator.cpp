@@ -131,7 +131,7 @@ Translator::Result Translator::query(const QueryExpression& q, Scope* outer) {
     }
     sql = "SELECT * FROM (" + sql + ") ORDER BY " + order;
   }
-  return {fields, sql};
+  return {fields, sql, {}};
 }
 
 // The output column that a union's ORDER BY item names: by field name, or by the first part's
@@ -154,6 +154,14 @@ int Translator::union_order_column(const Expr& e, const SelectCore& first, const
 Translation translate(const QueryExpression& select, const std::vector<QueryParameter>& declared,
                       SourceProvider& sources) {
   return Translator(declared, sources).run(select);
+}
+
+std::string column_definitions(const std::vector<ValueType>& types) {
+  std::string columns;
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    columns += (i ? ", \"c" : "\"c") + std::to_string(i) + "\" " + sql_column_type(types[i]);
+  }
+  return types.empty() ? "\"c_\"" : columns;
 }
 
 std::string sql_column_type(ValueType type) {

@@ -83,4 +83,8 @@ Translation translate(const QueryExpression& select, const std::vector<QueryPara
 // The SQL type (storage affinity and collation) of a loaded column of this type.
 std::string sql_column_type(ValueType type);
 
+// The columns of a loaded table with fields of these types, as CREATE TABLE lists them between
+// its parentheses: "c0" <type>, "c1" <type>, ...; a table without fields has one column "c_".
+std::string column_definitions(const std::vector<ValueType>& types);
+
 }  // namespace quorvane::database::query
